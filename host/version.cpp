@@ -1,0 +1,5 @@
+#include "host/version.h"
+
+namespace host {
+const char* versionString() { return "fishtank " FISHTANK_VERSION; }
+}  // namespace host

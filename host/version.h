@@ -1,0 +1,5 @@
+#pragma once
+
+namespace host {
+const char* versionString();
+}  // namespace host

@@ -1,0 +1,34 @@
+// The VGA's colour table: 256 entries of 6-bit red, green and blue.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vpc {
+
+class Dac {
+ public:
+  void setWriteIndex(uint8_t index) {
+    index_ = index;
+    component_ = 0;
+  }
+  // One value to port 0x3C9. The entry changes when its third value arrives;
+  // the index then moves on to the next entry.
+  void writeData(uint8_t value);
+  void setEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b);
+
+  const std::array<uint8_t, 768>& entries() const { return entries_; }
+  // 0x00RRGGBB, each 6-bit value scaled to 8 bits.
+  const std::array<uint32_t, 256>& rgb() const { return rgb_; }
+
+  static uint8_t scale(uint8_t sixBit) { return uint8_t((sixBit << 2) | (sixBit >> 4)); }
+
+ private:
+  std::array<uint8_t, 768> entries_{};
+  std::array<uint32_t, 256> rgb_{};
+  std::array<uint8_t, 3> latch_{};
+  uint8_t index_ = 0;
+  uint8_t component_ = 0;
+};
+
+}  // namespace vpc

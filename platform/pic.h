@@ -1,0 +1,29 @@
+// The interrupt controller (ports 0x20 and 0x21), as far as IRQ 0 and 1 go.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace vpc {
+
+class Pic {
+ public:
+  uint8_t mask() const { return imr_; }
+  void setMask(uint8_t value) { imr_ = value; }
+  void raise(int irq) { irr_ |= uint8_t(1u << irq); }
+  // Non-specific end-of-interrupt: clears the highest-priority in-service bit.
+  void endOfInterrupt();
+  // The IRQ that would be delivered now, if the processor accepts interrupts.
+  std::optional<int> pending() const;
+  // The processor takes the interrupt: request to in-service.
+  void accept(int irq);
+  uint8_t inService() const { return isr_; }
+  uint8_t requests() const { return irr_; }
+
+ private:
+  uint8_t imr_ = 0xB8;  // as the BIOS leaves it: timer, keyboard, cascade, disks and serial open
+  uint8_t irr_ = 0;
+  uint8_t isr_ = 0;
+};
+
+}  // namespace vpc

@@ -1,0 +1,290 @@
+#include "platform/virtual_pc.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace vpc {
+namespace {
+
+VirtualPc* g_current = nullptr;
+
+constexpr uint16_t TOP_OF_MEMORY = 0xA000;  // 640 KiB in paragraphs
+
+// The system's own interrupt handlers, as the BIOS installs them.
+void systemTimerHandler() {
+  VirtualPc& pc = VirtualPc::current();
+  pc.noteBiosTick();
+  pc.out(0x20, 0x20);
+}
+
+void systemKeyboardHandler() {
+  VirtualPc& pc = VirtualPc::current();
+  pc.in(0x60);  // consumed, as the BIOS puts it into its type-ahead buffer
+  pc.out(0x20, 0x20);
+}
+
+void unusedIrqHandler() { VirtualPc::current().out(0x20, 0x20); }
+
+}  // namespace
+
+VirtualPc::VirtualPc(MachineConfig config)
+    : config_(std::move(config)), memory_(size_t(TOP_OF_MEMORY) * 16 + 0x10000, 0) {
+  for (int v = 8; v < 16; ++v) vectors_[v] = unusedIrqHandler;
+  vectors_[8] = systemTimerHandler;
+  vectors_[9] = systemKeyboardHandler;
+  programParagraphs_ = uint16_t(TOP_OF_MEMORY - programSegment_);
+  freeSegment_ = TOP_OF_MEMORY;
+}
+
+VirtualPc::~VirtualPc() {
+  if (g_current == this) g_current = nullptr;
+}
+
+VirtualPc::Scope::Scope(VirtualPc& pc) : previous_(g_current) { g_current = &pc; }
+VirtualPc::Scope::~Scope() { g_current = previous_; }
+
+VirtualPc& VirtualPc::current() {
+  assert(g_current != nullptr && "no virtual PC is bound");
+  return *g_current;
+}
+
+int VirtualPc::run(void (*program)()) {
+  Scope scope(*this);
+  try {
+    if (observer_ != nullptr && now_ == 0 && vga_.frameNumber() == 0) {
+      const Capture c = observer_->frameBegins(*this, 0);
+      vga_.captureFrame(c == Capture::rendered || c == Capture::both, c == Capture::raw || c == Capture::both);
+    }
+    program();
+    return 0;
+  } catch (const ProgramExit& e) {
+    return e.returnCode;
+  } catch (const RunStopped& s) {
+    return s.exitCode;
+  }
+}
+
+void VirtualPc::keyboardEvent(uint8_t scanCode) {
+  keyboardData_ = scanCode;
+  pic_.raise(1);
+}
+
+// --- time -------------------------------------------------------------------
+
+Ticks VirtualPc::nextEvent() const { return std::min(pit_.nextFire(), vga_.frameEnd()); }
+
+void VirtualPc::advanceTo(Ticks t) {
+  for (;;) {
+    const Ticks event = nextEvent();
+    if (event > t) break;
+    vga_.scanTo(event);
+    now_ = event;
+    if (pit_.nextFire() == now_) {
+      pic_.raise(0);
+      pit_.fired();
+    }
+    if (vga_.frameEnd() == now_) frameBoundary();
+  }
+  vga_.scanTo(t);
+  now_ = t;
+}
+
+void VirtualPc::frameBoundary() {
+  if (observer_ != nullptr && vga_.capturing()) observer_->frameScanned(vga_.image());
+  vga_.startNextFrame();
+  if (pendingMode_ >= 0) {
+    vga_.setMode(uint8_t(pendingMode_));
+    pendingMode_ = -1;
+    cursorRow_ = 0;
+    cursorColumn_ = 0;
+  }
+  Capture c = Capture::none;
+  if (observer_ != nullptr) c = observer_->frameBegins(*this, vga_.frameNumber());
+  vga_.captureFrame(c == Capture::rendered || c == Capture::both, c == Capture::raw || c == Capture::both);
+}
+
+// --- interrupts ---------------------------------------------------------------
+
+void VirtualPc::serviceInterrupts() {
+  while (interruptFlag_ && !inHandler_) {
+    const std::optional<int> irq = pic_.pending();
+    if (!irq) return;
+    dispatch(*irq);
+  }
+}
+
+void VirtualPc::dispatch(int irq) {
+  pic_.accept(irq);
+  ++delivered_[irq];
+  const pc::InterruptHandler handler = vectors_[8 + irq];
+  inHandler_ = true;
+  interruptFlag_ = false;  // the processor clears IF on entry; IRET restores it
+  if (handler != nullptr) handler();
+  interruptFlag_ = true;
+  inHandler_ = false;
+}
+
+void VirtualPc::enterService() {
+  if (!inHandler_) serviceInterrupts();
+  advanceTo(now_ + PORT_ACCESS_TIME);
+}
+
+void VirtualPc::cli() { interruptFlag_ = false; }
+void VirtualPc::sti() { interruptFlag_ = true; }
+
+// --- ports ----------------------------------------------------------------------
+
+uint8_t VirtualPc::in(uint16_t port) {
+  if (!inHandler_) serviceInterrupts();
+  uint8_t value = 0xFF;
+  switch (port) {
+    case 0x21: value = pic_.mask(); break;
+    case 0x60: value = keyboardData_; break;
+    case 0x3D5: value = vga_.readCrtcData(); break;
+    case 0x3DA:
+      value = vga_.status(now_);
+      vga_.resetAttributeFlipFlop();
+      break;
+    default: break;
+  }
+  advanceTo(now_ + PORT_ACCESS_TIME);
+  return value;
+}
+
+void VirtualPc::out(uint16_t port, uint8_t value) {
+  if (!inHandler_) serviceInterrupts();
+  switch (port) {
+    case 0x20:
+      if (value == 0x20) pic_.endOfInterrupt();
+      break;
+    case 0x21: pic_.setMask(value); break;
+    case 0x40: pit_.writeData(value, now_); break;
+    case 0x43: pit_.writeControl(value); break;
+    case 0x3C0: vga_.writeAttribute(value); break;
+    case 0x3C8: vga_.dac.setWriteIndex(value); break;
+    case 0x3C9: vga_.dac.writeData(value); break;
+    case 0x3D4: vga_.writeCrtcIndex(value); break;
+    case 0x3D5: vga_.writeCrtcData(value); break;
+    default: break;
+  }
+  advanceTo(now_ + PORT_ACCESS_TIME);
+}
+
+void VirtualPc::pollStatus(uint8_t mask, uint8_t want) {
+  if (!inHandler_) serviceInterrupts();
+  for (;;) {
+    if ((in(0x3DA) & mask) == want) return;
+    // Until the next edge of the retrace bit or the next event, every read
+    // would see the same: skip those reads, keeping to the loop's rhythm.
+    Ticks until = nextEvent();
+    if (mask == STATUS_VERTICAL_RETRACE) {
+      const Ticks edge = now_ < vga_.retraceEnd() ? vga_.retraceEnd() : vga_.frameEnd();
+      until = std::min(until, edge);
+    } else {
+      until = now_;
+    }
+    if (until > now_) {
+      const uint64_t gap = uint64_t(until - now_);
+      const uint64_t reads = (gap + PORT_ACCESS_TIME - 1) / PORT_ACCESS_TIME;
+      advanceTo(now_ + Ticks(reads) * PORT_ACCESS_TIME);
+    }
+    if (!inHandler_) serviceInterrupts();
+  }
+}
+
+// --- BIOS ---------------------------------------------------------------------------
+
+void VirtualPc::biosSetMode(uint8_t mode) {
+  enterService();
+  pendingMode_ = mode;
+  while (pendingMode_ >= 0) {
+    advanceTo(nextEvent());
+    if (!inHandler_) serviceInterrupts();
+  }
+}
+
+uint8_t VirtualPc::biosDisplayCombination() {
+  enterService();
+  return config_.displayCode;
+}
+
+void VirtualPc::biosTeletype(uint8_t ch) {
+  if (vga_.mode() != 0x03) return;  // the intro prints only in text mode
+  auto& text = vga_.textMemory;
+  switch (ch) {
+    case 0x07: break;
+    case 0x08:
+      if (cursorColumn_ > 0) --cursorColumn_;
+      break;
+    case 0x0A: ++cursorRow_; break;
+    case 0x0D: cursorColumn_ = 0; break;
+    default:
+      text[2 * (cursorRow_ * 80 + cursorColumn_)] = ch;
+      if (++cursorColumn_ == 80) {
+        cursorColumn_ = 0;
+        ++cursorRow_;
+      }
+      break;
+  }
+  if (cursorRow_ == 25) {
+    std::copy(text.begin() + 160, text.begin() + 160 * 25, text.begin());
+    for (int i = 0; i < 80; ++i) {
+      text[160 * 24 + 2 * i] = 0x20;
+      text[160 * 24 + 2 * i + 1] = 0x07;
+    }
+    cursorRow_ = 24;
+  }
+  const uint16_t position = uint16_t(cursorRow_ * 80 + cursorColumn_);
+  out(0x3D4, 0x0E);
+  out(0x3D5, uint8_t(position >> 8));
+  out(0x3D4, 0x0F);
+  out(0x3D5, uint8_t(position & 0xFF));
+}
+
+// --- DOS ------------------------------------------------------------------------------
+
+bool VirtualPc::dosResize(uint16_t paragraphs) {
+  enterService();
+  if (freeSegment_ != TOP_OF_MEMORY && freeSegment_ < programSegment_ + paragraphs + 1u) return false;
+  if (uint32_t(programSegment_) + paragraphs > TOP_OF_MEMORY) return false;
+  programParagraphs_ = paragraphs;
+  if (freeSegment_ == TOP_OF_MEMORY || freeSegment_ == programSegment_ + programParagraphs_ + 1u)
+    freeSegment_ = uint16_t(programSegment_ + paragraphs + 1u);  // past the free block's header
+  return true;
+}
+
+std::span<uint8_t> VirtualPc::dosAllocate(uint16_t paragraphs) {
+  enterService();
+  if (uint32_t(freeSegment_) + paragraphs > TOP_OF_MEMORY) return {};
+  const uint16_t segment = freeSegment_;
+  freeSegment_ = uint16_t(segment + paragraphs + 1u);
+  return {memory_.data() + size_t(segment) * 16, 0x10000};
+}
+
+void VirtualPc::dosPrint(std::span<const uint8_t> text) {
+  enterService();
+  const auto end = std::find(text.begin(), text.end(), uint8_t('$'));
+  const std::span<const uint8_t> body(text.begin(), end);
+  if (config_.redirectedStdout) {
+    config_.redirectedStdout(body);
+    return;
+  }
+  for (uint8_t ch : body) biosTeletype(ch);
+}
+
+void VirtualPc::dosExit(uint8_t code) {
+  enterService();
+  throw ProgramExit{code};
+}
+
+pc::InterruptHandler VirtualPc::dosGetVector(uint8_t n) {
+  enterService();
+  return vectors_[n];
+}
+
+void VirtualPc::dosSetVector(uint8_t n, pc::InterruptHandler handler) {
+  enterService();
+  vectors_[n] = handler;
+}
+
+}  // namespace vpc

@@ -1,0 +1,146 @@
+// The virtual PC behind platform/pc.h: its devices and one scheduler in
+// virtual time. Only the hosts and the tests see this header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/frame_image.h"
+#include "platform/pc.h"
+#include "platform/pic.h"
+#include "platform/pit.h"
+#include "platform/vga.h"
+
+namespace vpc {
+
+struct MachineConfig {
+  uint8_t displayCode = 8;  // BIOS display combination: 8 is VGA with colour monitor
+  // Where DOS standard output goes when it is redirected; unset: the console.
+  std::function<void(std::span<const uint8_t>)> redirectedStdout;
+};
+
+enum class Capture { none, rendered, raw, both };
+
+// The host's view of the display, called on the program's thread.
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  // Display frame n begins (a vertical retrace starts). The observer may
+  // feed the keyboard here and stop the run by throwing RunStopped.
+  virtual Capture frameBegins(class VirtualPc& pc, uint64_t n) = 0;
+  // The frame that was captured has been scanned completely.
+  virtual void frameScanned(const FrameImage& image) = 0;
+};
+
+// Thrown by an observer to end a run with an exit code.
+struct RunStopped {
+  int exitCode;
+};
+
+class VirtualPc {
+ public:
+  explicit VirtualPc(MachineConfig config = {});
+  VirtualPc(const VirtualPc&) = delete;
+  VirtualPc& operator=(const VirtualPc&) = delete;
+  ~VirtualPc();
+
+  // Runs the program until it ends (its return code) or is stopped.
+  int run(void (*program)());
+  void setObserver(FrameObserver* observer) { observer_ = observer; }
+
+  // The keyboard controller produces a scan code now.
+  void keyboardEvent(uint8_t scanCode);
+
+  // Makes this machine the one that pc:: talks to, for the scope's life.
+  class Scope {
+   public:
+    explicit Scope(VirtualPc& pc);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    VirtualPc* previous_;
+  };
+  static VirtualPc& current();
+
+  // --- inspection, for hosts and tests --------------------------------------
+  Ticks now() const { return now_; }
+  Vga& vga() { return vga_; }
+  Pit& pit() { return pit_; }
+  Pic& pic() { return pic_; }
+  bool interruptsEnabled() const { return interruptFlag_; }
+  uint32_t biosTickCount() const { return biosTicks_; }
+  void noteBiosTick() { ++biosTicks_; }
+  uint64_t interruptsDelivered(int irq) const { return delivered_[irq & 7]; }
+  uint8_t keyboardData() const { return keyboardData_; }
+  std::span<uint8_t> conventionalMemory() { return memory_; }
+  pc::InterruptHandler vector(uint8_t n) const { return vectors_[n]; }
+
+  // --- the operations behind pc:: ------------------------------------------
+  uint8_t in(uint16_t port);
+  void out(uint16_t port, uint8_t value);
+  // Polls port 0x3DA until (status & mask) == want, as a loop of reads.
+  void pollStatus(uint8_t mask, uint8_t want);
+  void biosSetMode(uint8_t mode);
+  uint8_t biosDisplayCombination();
+  void biosTeletype(uint8_t ch);
+  bool dosResize(uint16_t paragraphs);
+  std::span<uint8_t> dosAllocate(uint16_t paragraphs);
+  void dosPrint(std::span<const uint8_t> text);
+  [[noreturn]] void dosExit(uint8_t code);
+  pc::InterruptHandler dosGetVector(uint8_t n);
+  void dosSetVector(uint8_t n, pc::InterruptHandler handler);
+  void cli();
+  void sti();
+
+  // A service call: due interrupts first, then the cost of the call.
+  void enterService();
+  // Runs pending interrupts that the processor accepts now.
+  void serviceInterrupts();
+  // Moves virtual time forward, processing every event on the way.
+  void advanceTo(Ticks t);
+
+ private:
+  void frameBoundary();
+  void dispatch(int irq);
+  Ticks nextEvent() const;
+
+  MachineConfig config_;
+  Ticks now_ = 0;
+  Vga vga_;
+  Pit pit_;
+  Pic pic_;
+  FrameObserver* observer_ = nullptr;
+
+  bool interruptFlag_ = true;
+  bool inHandler_ = false;
+  std::array<pc::InterruptHandler, 256> vectors_{};
+  std::array<uint64_t, 8> delivered_{};
+  uint32_t biosTicks_ = 0;
+  uint8_t keyboardData_ = 0;
+  int pendingMode_ = -1;
+
+  // Conventional memory: 640 KiB, plus a segment's worth so that any 64 KiB
+  // window of a block stays inside the array.
+  std::vector<uint8_t> memory_;
+  uint16_t programSegment_ = 0x0800;
+  uint16_t programParagraphs_ = 0;
+  uint16_t freeSegment_ = 0;  // first paragraph after the last block's end
+
+  // Teletype cursor of the text screen.
+  uint8_t cursorRow_ = 0;
+  uint8_t cursorColumn_ = 0;
+};
+
+// Thrown by exitProgram and caught by VirtualPc::run.
+struct ProgramExit {
+  int returnCode;
+};
+
+}  // namespace vpc

@@ -1,0 +1,4 @@
+#include "scene/clam.h"
+namespace scene {
+void updateClam() {}
+}  // namespace scene

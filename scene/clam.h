@@ -1,0 +1,5 @@
+// STUB: replaced by the creatures work.
+#pragma once
+namespace scene {
+void updateClam();
+}  // namespace scene

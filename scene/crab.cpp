@@ -1,0 +1,4 @@
+#include "scene/crab.h"
+namespace scene {
+void updateCrab() {}
+}  // namespace scene

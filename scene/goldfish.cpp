@@ -1,0 +1,4 @@
+#include "scene/goldfish.h"
+namespace scene {
+void updateGoldfish(Goldfish&) {}
+}  // namespace scene

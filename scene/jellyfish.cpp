@@ -1,0 +1,4 @@
+#include "scene/jellyfish.h"
+namespace scene {
+void updateJellyfish(Jellyfish&) {}
+}  // namespace scene

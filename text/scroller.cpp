@@ -1,0 +1,4 @@
+#include "text/scroller.h"
+namespace text {
+void updateScroller() {}
+}  // namespace text
