@@ -174,19 +174,12 @@ void VirtualPc::pollStatus(uint8_t mask, uint8_t want) {
   if (!inHandler_) serviceInterrupts();
   for (;;) {
     if ((in(0x3DA) & mask) == want) return;
-    // Until the next edge of the retrace bit or the next event, every read
-    // would see the same: skip those reads, keeping to the loop's rhythm.
-    Ticks until = nextEvent();
+    // Every read until the next edge of the retrace bit, or the next event,
+    // would see the same: skip them, so the read that sees the edge samples
+    // it exactly where it happens.
     if (mask == STATUS_VERTICAL_RETRACE) {
       const Ticks edge = now_ < vga_.retraceEnd() ? vga_.retraceEnd() : vga_.frameEnd();
-      until = std::min(until, edge);
-    } else {
-      until = now_;
-    }
-    if (until > now_) {
-      const uint64_t gap = uint64_t(until - now_);
-      const uint64_t reads = (gap + PORT_ACCESS_TIME - 1) / PORT_ACCESS_TIME;
-      advanceTo(now_ + Ticks(reads) * PORT_ACCESS_TIME);
+      advanceTo(std::max(now_, std::min(edge, nextEvent())));
     }
     if (!inHandler_) serviceInterrupts();
   }

@@ -1,0 +1,231 @@
+// The virtual PC's devices seen through the platform operations.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/virtual_pc.h"
+
+namespace {
+
+using vpc::Ticks;
+using vpc::VirtualPc;
+
+constexpr uint64_t FRAME_UNITS = vpc::MODE13_TIMING.unitsPerFrame();
+
+// A machine in mode 0x13, bound for direct calls.
+struct Mode13 : ::testing::Test {
+  VirtualPc pc;
+  VirtualPc::Scope scope{pc};
+  void SetUp() override { pc::setVideoMode(0x13); }
+};
+
+// Counts timer interrupts per display frame.
+struct InterruptCounter : vpc::FrameObserver {
+  std::vector<uint64_t> perFrame;
+  uint64_t last = 0;
+  vpc::Capture frameBegins(VirtualPc& pc, uint64_t) override {
+    const uint64_t now = pc.interruptsDelivered(0);
+    perFrame.push_back(now - last);
+    last = now;
+    return vpc::Capture::none;
+  }
+  void frameScanned(const vpc::FrameImage&) override {}
+};
+
+// Keeps the rendered picture of every frame.
+struct Recorder : vpc::FrameObserver {
+  std::vector<vpc::FrameImage> frames;
+  vpc::Capture frameBegins(VirtualPc&, uint64_t) override { return vpc::Capture::both; }
+  void frameScanned(const vpc::FrameImage& image) override { frames.push_back(image); }
+};
+
+TEST_F(Mode13, DacIndexAdvancesAfterEveryThirdValue) {
+  const std::array<uint8_t, 7> values = {1, 2, 3, 4, 5, 6, 7};
+  pc::writeDac(254, values);
+  const auto& e = pc.vga().dac.entries();
+  EXPECT_EQ((std::array<uint8_t, 3>{e[3 * 254], e[3 * 254 + 1], e[3 * 254 + 2]}), (std::array<uint8_t, 3>{1, 2, 3}));
+  EXPECT_EQ((std::array<uint8_t, 3>{e[3 * 255], e[3 * 255 + 1], e[3 * 255 + 2]}), (std::array<uint8_t, 3>{4, 5, 6}));
+  // The seventh value waits in the latch for two more; entry 0 is unchanged.
+  EXPECT_EQ(e[0], 0);
+  // Values are six bits wide.
+  const std::array<uint8_t, 3> wide = {0xFF, 0x40, 0x3F};
+  pc::writeDac(9, wide);
+  EXPECT_EQ(e[27], 0x3F);
+  EXPECT_EQ(e[28], 0x00);
+  EXPECT_EQ(e[29], 0x3F);
+}
+
+TEST_F(Mode13, RetraceStartsAreExactlyOneFrameApart) {
+  pc::waitVerticalRetrace();
+  const Ticks first = pc.now();
+  EXPECT_TRUE(pc::inVerticalRetrace());
+  for (int i = 1; i <= 5; ++i) {
+    pc::waitVerticalRetrace();
+    EXPECT_EQ(uint64_t(pc.now() - first), uint64_t(i) * 449 * 800 * vpc::UNITS_PER_DOT_MODE13);
+  }
+  // The retrace is two scan lines long.
+  const Ticks start = pc.vga().frameStart();
+  EXPECT_EQ(uint64_t(pc.vga().retraceEnd() - start), 2 * 800 * vpc::UNITS_PER_DOT_MODE13);
+  EXPECT_EQ(FRAME_UNITS, 359200 * vpc::UNITS_PER_DOT_MODE13);
+}
+
+TEST_F(Mode13, DacWriteInTheMiddleOfALineTakesEffectFromThatDot) {
+  Recorder rec;
+  pc.setObserver(&rec);
+  pc::waitVerticalRetrace();
+  const std::array<uint8_t, 3> red = {63, 0, 0}, blue = {0, 0, 63};
+  pc::writeDac(0, red);
+  // Put the beam into active line 100 (picture row 50), dot 333, then change colour 0.
+  const Ticks lineStart = pc.vga().frameStart() + Ticks(vpc::MODE13_TIMING.unitsPerLine()) * (37 + 100);
+  pc.advanceTo(lineStart + Ticks(vpc::UNITS_PER_DOT_MODE13) * 333);
+  // writeDac: index, red, green at 1 us each; blue lands 3 us later, when the entry changes.
+  pc::writeDac(0, blue);
+  const uint64_t changeDot = 333 + (3 * vpc::PORT_ACCESS_TIME + vpc::UNITS_PER_DOT_MODE13 - 1) / vpc::UNITS_PER_DOT_MODE13;
+  pc::waitVerticalRetrace();
+  ASSERT_FALSE(rec.frames.empty());
+  const vpc::FrameImage& f = rec.frames.back();
+  const uint32_t* line = f.rgb.data() + 100 * 640;
+  EXPECT_EQ(line[changeDot - 1], 0xFF0000u);
+  EXPECT_EQ(line[changeDot], 0x0000FFu);
+  EXPECT_EQ(f.rgb[99 * 640 + 639], 0xFF0000u);  // the line above: all before
+  EXPECT_EQ(f.rgb[101 * 640], 0x0000FFu);       // the line below: all after
+  // The raw picture holds the indices; its palette is the DAC at the frame's start.
+  EXPECT_EQ(f.raw[50 * 320 + 10], 0);
+  EXPECT_EQ(f.rawPalette[0], 0);  // red came after the frame had begun
+}
+
+TEST_F(Mode13, NoTimerInterruptWithoutEndOfInterruptOrWithInterruptsDisabled) {
+  static int calls;
+  calls = 0;
+  pc::setInterruptVector(8, [] { ++calls; });  // never acknowledges
+  pc::programTimer(377);
+  for (int i = 0; i < 3; ++i) pc::waitVerticalRetrace();
+  EXPECT_EQ(calls, 1);
+
+  pc::acknowledgeInterrupt();  // the one in service ends; the pending one comes at once
+  pc::waitVerticalRetrace();
+  EXPECT_EQ(calls, 2);
+
+  pc::setInterruptVector(8, [] {
+    ++calls;
+    pc::acknowledgeInterrupt();
+  });
+  pc::acknowledgeInterrupt();
+  pc::disableInterrupts();
+  const int before = calls;
+  for (int i = 0; i < 3; ++i) pc::waitVerticalRetrace();
+  EXPECT_EQ(calls, before);
+  pc::enableInterrupts();
+  pc::waitVerticalRetrace();
+  EXPECT_GT(calls, before + 40);
+}
+
+TEST_F(Mode13, DivisorZeroGivesTheStandardEighteenTicksASecond) {
+  pc::programTimer(0);
+  const uint32_t before = pc.biosTickCount();
+  for (int i = 0; i < 701; ++i) pc::waitVerticalRetrace();  // ten seconds
+  EXPECT_EQ(pc.biosTickCount() - before, 182u);
+}
+
+TEST_F(Mode13, FreeRunningDivisor377GivesFortyFiveOrSixPerFrame) {
+  static uint64_t ticks;
+  pc::setInterruptVector(8, [] { pc::acknowledgeInterrupt(); });
+  InterruptCounter counter;
+  pc.setObserver(&counter);
+  pc::waitVerticalRetrace();
+  pc::programTimer(377);
+  for (int i = 0; i < 60; ++i) pc::waitVerticalRetrace();
+  ticks = 0;
+  for (size_t i = 2; i < counter.perFrame.size(); ++i) {
+    EXPECT_TRUE(counter.perFrame[i] == 45 || counter.perFrame[i] == 46) << "frame " << i;
+    ticks += counter.perFrame[i];
+  }
+  // 45.16 periods a frame on average.
+  const double average = double(ticks) / double(counter.perFrame.size() - 2);
+  EXPECT_NEAR(average, 45.16, 0.05);
+}
+
+TEST(PlatformKeyboard, ScanCodesReachPort60AndTheMaskHoldsThemBack) {
+  VirtualPc pc;
+  VirtualPc::Scope scope(pc);
+  pc.keyboardEvent(0x01);
+  EXPECT_EQ(pc::readKeyboardPort(), 0x01);
+  EXPECT_EQ(pc.interruptsDelivered(1), 1u);  // the system's handler consumed it
+
+  pc::maskKeyboardIrq();
+  EXPECT_EQ(pc::inPort(0x21) & 0x02, 0x02);
+  pc.keyboardEvent(0x81);
+  EXPECT_EQ(pc::readKeyboardPort(), 0x81);
+  EXPECT_EQ(pc.interruptsDelivered(1), 1u);
+  pc::unmaskKeyboardIrq();
+  pc::readKeyboardPort();  // the held-back request is delivered now
+  EXPECT_EQ(pc.interruptsDelivered(1), 2u);
+  EXPECT_EQ(pc::inPort(0x21) & 0x02, 0);
+}
+
+TEST(PlatformDos, PrintGoesToARedirectedStdoutAndNotToTheScreen) {
+  std::string out;
+  vpc::MachineConfig config;
+  config.redirectedStdout = [&out](std::span<const uint8_t> bytes) { out.append(bytes.begin(), bytes.end()); };
+  VirtualPc pc(config);
+  VirtualPc::Scope scope(pc);
+  const std::string text = "AB\n\rC$D";
+  pc::printDollarString(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  EXPECT_EQ(out, "AB\n\rC");
+  EXPECT_EQ(pc.vga().textMemory[0], ' ');
+}
+
+TEST(PlatformDos, PrintToTheConsoleUsesTheTeletype) {
+  VirtualPc pc;
+  VirtualPc::Scope scope(pc);
+  const std::string text = "HI\n\rYO\n\r$";
+  pc::printDollarString(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  const auto& t = pc.vga().textMemory;
+  EXPECT_EQ(t[0], 'H');
+  EXPECT_EQ(t[2], 'I');
+  EXPECT_EQ(t[160], 'Y');
+  EXPECT_EQ(t[162], 'O');
+  EXPECT_EQ(pc.vga().crtc(vpc::CRTC_CURSOR_LOW), 160);  // row 2, column 0
+}
+
+TEST(PlatformDos, MemoryResizeThenAllocate) {
+  VirtualPc pc;
+  VirtualPc::Scope scope(pc);
+  EXPECT_TRUE(pc.conventionalMemory().size() >= 0xA0000u);
+  EXPECT_TRUE(pc::allocateMemory(0x0FFF).empty());  // the program still owns everything
+  ASSERT_TRUE(pc::resizeProgramMemory(0x0FA0));
+  const std::span<uint8_t> block = pc::allocateMemory(0x0FFF);
+  ASSERT_EQ(block.size(), 0x10000u);
+  EXPECT_GE(block.data(), pc.conventionalMemory().data() + (0x0800 + 0x0FA0) * 16);
+  EXPECT_LE(block.data() + block.size(), pc.conventionalMemory().data() + pc.conventionalMemory().size());
+}
+
+TEST(PlatformVga, ModeSetClearsMemoryAndSwitchesAtARetrace) {
+  VirtualPc pc;
+  VirtualPc::Scope scope(pc);
+  pc.vga().graphicsMemory[123] = 7;
+  pc::setVideoMode(0x13);
+  EXPECT_EQ(pc.vga().mode(), 0x13);
+  EXPECT_EQ(pc.vga().graphicsMemory[123], 0);
+  EXPECT_TRUE(pc.now() == pc.vga().frameStart());  // it returns as the new mode's first frame begins
+  EXPECT_EQ(pc.vga().frameNumber(), 1u);
+  pc.vga().textMemory[0] = 'X';
+  pc::setVideoMode(0x03);
+  EXPECT_EQ(pc.vga().textMemory[0], ' ');
+  EXPECT_EQ(pc::readMaxScanLine(), 0x4F);
+}
+
+TEST(PlatformVga, OverscanWriteKeepsTheDisplayOnAndRestoresTheFlag) {
+  VirtualPc pc;
+  VirtualPc::Scope scope(pc);
+  pc::setVideoMode(0x13);
+  pc::outPort(0x3C0, 0x05);  // leave the flip-flop in the data state
+  pc::setOverscanColour(255);
+  EXPECT_EQ(pc.vga().attribute(vpc::ATTR_OVERSCAN), 255);
+  EXPECT_TRUE(pc.interruptsEnabled());
+}
+
+}  // namespace
