@@ -1,0 +1,119 @@
+// The water surface: its fill, its wave and what each frame writes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "gfx/layers.h"
+#include "scene/water.h"
+
+namespace {
+
+struct Water : ::testing::Test {
+  std::vector<uint8_t> screen = std::vector<uint8_t>(0x10000, 0);
+  std::vector<uint8_t> back = std::vector<uint8_t>(0x10000, 0);
+  void SetUp() override {
+    gfx::bindSurfaces(screen, back);
+    scene::waterSurface = {};
+  }
+  int waterLine(const std::vector<uint8_t>& s, int x) const {
+    for (int row = 0; row <= 200; ++row)
+      if (s[320 * row + x] & gfx::WATER_BIT) return row;
+    return -1;
+  }
+};
+
+TEST_F(Water, FillMarksBelowTheInitialWave) {
+  const std::array<std::pair<int, int>, 7> lines = {{{0, 57}, {62, 64}, {63, 64}, {190, 50}, {191, 50}, {255, 57},
+                                                     {319, 64}}};
+  scene::fillWater(gfx::screen);
+  scene::fillWater(gfx::backBuffer);
+  for (auto [x, row] : lines) {
+    EXPECT_EQ(waterLine(screen, x), row) << "column " << x;
+    EXPECT_EQ(scene::surfaceDepth(uint16_t(x)), row - 50) << "column " << x;
+  }
+  int marked = 0;
+  for (int o = 0; o < 64320; ++o) marked += (screen[o] & gfx::WATER_BIT) != 0;
+  EXPECT_EQ(marked, 45775);  // row 200 included
+  EXPECT_EQ(screen, back);
+  EXPECT_EQ(scene::waterSurface.wavePhase, 0);  // filling changes no wave state
+}
+
+TEST_F(Water, FirstUpdateChangesNoPixelAndLaterOnesFollowTheWave) {
+  scene::fillWater(gfx::screen);
+  scene::fillWater(gfx::backBuffer);
+  const std::vector<uint8_t> before = screen;
+  std::vector<uint16_t> phases;
+  phases.push_back(scene::waterSurface.wavePhase);
+  scene::updateWater();
+  EXPECT_EQ(screen, before);
+  EXPECT_EQ(scene::waterSurface.swellAmplitude, 24);  // frame 2 uses amplitude 24
+  for (int frame = 2; frame <= 300; ++frame) {
+    phases.push_back(scene::waterSurface.wavePhase);
+    scene::updateWater();
+    if (frame <= 40) {
+      for (int x = 0; x < 320; x += 7) {
+        ASSERT_EQ(waterLine(screen, x), 50 + scene::waterSurface.lastDepth[x]) << "frame " << frame << " x " << x;
+        // Above the line nothing is water, below everything is.
+        for (int row = 50; row < 200; ++row)
+          ASSERT_EQ((screen[320 * row + x] & gfx::WATER_BIT) != 0, row >= 50 + scene::waterSurface.lastDepth[x]);
+      }
+    }
+  }
+  EXPECT_EQ(std::vector<uint16_t>(phases.begin(), phases.begin() + 6), (std::vector<uint16_t>{0, 6, 11, 19, 26, 32}));
+  EXPECT_EQ(screen, back);
+}
+
+TEST_F(Water, AmplitudeSwingsBetweenFiveAndTwentyFour) {
+  for (int frame = 0; frame < 512; ++frame) {
+    scene::updateWater();
+    const uint16_t a = scene::waterSurface.swellAmplitude;
+    const uint16_t p = scene::waterSurface.swellPhase & 0xFF;
+    EXPECT_GE(a, 5);
+    EXPECT_LE(a, 24);
+    if (p >= 238 || p <= 18) {
+      EXPECT_EQ(a, 24) << "swell phase " << p;
+    }
+    if (p >= 110 && p <= 146) {
+      EXPECT_EQ(a, 5) << "swell phase " << p;
+    }
+    for (int x = 0; x < 320; ++x) ASSERT_LT(scene::waterSurface.lastDepth[x], 24);
+  }
+}
+
+TEST_F(Water, OnlyTheWaterBitChangesAndUnchangedColumnsAreNotWritten) {
+  scene::fillWater(gfx::screen);
+  scene::fillWater(gfx::backBuffer);
+  scene::updateWater();
+  // Ink across the surface rows, and a marker under the line of every column.
+  for (int row = 50; row < 74; ++row)
+    for (int x = 0; x < 320; ++x) {
+      screen[320 * row + x] |= gfx::TEXT_BIT;
+      back[320 * row + x] |= gfx::TEXT_BIT;
+    }
+  const std::array<uint16_t, 320> last = scene::waterSurface.lastDepth;
+  for (int x = 0; x < 320; ++x) screen[320 * (50 + last[x]) + x] &= uint8_t(~gfx::WATER_BIT);
+  scene::updateWater();
+  int unchanged = 0;
+  for (int x = 0; x < 320; ++x) {
+    for (int row = 50; row < 74; ++row) {
+      const uint8_t v = screen[320 * row + x];
+      ASSERT_TRUE(v == 0x40 || v == 0xC0) << "row " << row << " x " << x;
+    }
+    if (scene::waterSurface.lastDepth[x] == last[x]) {
+      ++unchanged;
+      EXPECT_EQ(screen[320 * (50 + last[x]) + x] & gfx::WATER_BIT, 0) << "column " << x << " was written";
+    }
+  }
+  EXPECT_GT(unchanged, 0);
+}
+
+TEST_F(Water, PhaseWrapShowsNoJump) {
+  scene::waterSurface.wavePhase = 65535 - 2;
+  std::array<uint16_t, 320> before{};
+  for (uint16_t x = 0; x < 320; ++x) before[x] = scene::surfaceDepth(x);
+  scene::waterSurface.wavePhase = uint16_t(scene::waterSurface.wavePhase + 256);  // wraps past 65535
+  for (uint16_t x = 0; x < 320; ++x) EXPECT_EQ(scene::surfaceDepth(x), before[x]);
+}
+
+}  // namespace
