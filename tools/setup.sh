@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs what fishtank needs on Debian 12 (only what is missing), then
+# configures and builds it in ./build. Safe to run again.
+set -eu
+
+PACKAGES="cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev libsdl2-dev ffmpeg xvfb x11-apps xauth"
+
+root_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${FISHTANK_BUILD_DIR:-$root_dir/build}
+build_type=${FISHTANK_BUILD_TYPE:-Release}
+
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "fishtank setup: installing$missing"
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+fi
+
+cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" ${FISHTANK_CMAKE_ARGS:-} > /dev/null
+cmake --build "$build_dir" -j "$(nproc)"
