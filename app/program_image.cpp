@@ -5,6 +5,8 @@
 #include "gfx/layers.h"
 #include "gfx/raster_timer.h"
 #include "scene/water.h"
+#include "text/scroller.h"
+#include "text/text_page.h"
 
 namespace app {
 
@@ -18,6 +20,8 @@ void loadProgramImage() {
   goldfishC = {};
   jellyfishA = {};
   jellyfishB = {};
+  text::scroller = {};
+  text::lineFadePhase = {};
 }
 
 }  // namespace app
