@@ -4,6 +4,8 @@
 #include "app/intro.h"
 #include "gfx/layers.h"
 #include "gfx/raster_timer.h"
+#include "scene/clam.h"
+#include "scene/crab.h"
 #include "scene/water.h"
 #include "text/scroller.h"
 #include "text/text_page.h"
@@ -15,11 +17,13 @@ void loadProgramImage() {
   gfx::backBuffer = {};
   gfx::rasterTimer = {};
   scene::waterSurface = {};
-  goldfishA = {};
-  goldfishB = {};
-  goldfishC = {};
-  jellyfishA = {};
-  jellyfishB = {};
+  goldfishA = GOLDFISH_A_START;
+  goldfishB = GOLDFISH_B_START;
+  goldfishC = GOLDFISH_C_START;
+  jellyfishA = JELLYFISH_A_START;
+  jellyfishB = JELLYFISH_B_START;
+  scene::crab = {};
+  scene::clam = {};
   text::scroller = {};
   text::lineFadePhase = {};
 }
