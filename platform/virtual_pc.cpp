@@ -34,6 +34,7 @@ VirtualPc::VirtualPc(MachineConfig config)
   vectors_[9] = systemKeyboardHandler;
   programParagraphs_ = uint16_t(TOP_OF_MEMORY - programSegment_);
   freeSegment_ = TOP_OF_MEMORY;
+  refreshNextEvent();
 }
 
 VirtualPc::~VirtualPc() {
@@ -71,11 +72,9 @@ void VirtualPc::keyboardEvent(uint8_t scanCode) {
 
 // --- time -------------------------------------------------------------------
 
-Ticks VirtualPc::nextEvent() const { return std::min(pit_.nextFire(), vga_.frameEnd()); }
-
-void VirtualPc::advanceTo(Ticks t) {
+void VirtualPc::advanceSlowly(Ticks t) {
   for (;;) {
-    const Ticks event = nextEvent();
+    const Ticks event = nextEvent_;
     if (event > t) break;
     vga_.scanTo(event);
     now_ = event;
@@ -84,6 +83,7 @@ void VirtualPc::advanceTo(Ticks t) {
       pit_.fired();
     }
     if (vga_.frameEnd() == now_) frameBoundary();
+    refreshNextEvent();
   }
   vga_.scanTo(t);
   now_ = t;
@@ -106,7 +106,7 @@ void VirtualPc::frameBoundary() {
 // --- interrupts ---------------------------------------------------------------
 
 void VirtualPc::serviceInterrupts() {
-  while (interruptFlag_ && !inHandler_) {
+  while (interruptWaiting()) {
     const std::optional<int> irq = pic_.pending();
     if (!irq) return;
     dispatch(*irq);
@@ -135,7 +135,7 @@ void VirtualPc::sti() { interruptFlag_ = true; }
 // --- ports ----------------------------------------------------------------------
 
 uint8_t VirtualPc::in(uint16_t port) {
-  if (!inHandler_) serviceInterrupts();
+  if (interruptWaiting()) serviceInterrupts();
   uint8_t value = 0xFF;
   switch (port) {
     case 0x21: value = pic_.mask(); break;
@@ -152,13 +152,16 @@ uint8_t VirtualPc::in(uint16_t port) {
 }
 
 void VirtualPc::out(uint16_t port, uint8_t value) {
-  if (!inHandler_) serviceInterrupts();
+  if (interruptWaiting()) serviceInterrupts();
   switch (port) {
     case 0x20:
       if (value == 0x20) pic_.endOfInterrupt();
       break;
     case 0x21: pic_.setMask(value); break;
-    case 0x40: pit_.writeData(value, now_); break;
+    case 0x40:
+      pit_.writeData(value, now_);
+      refreshNextEvent();
+      break;
     case 0x43: pit_.writeControl(value); break;
     case 0x3C0: vga_.writeAttribute(value); break;
     case 0x3C8: vga_.dac.setWriteIndex(value); break;

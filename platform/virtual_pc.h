@@ -2,6 +2,7 @@
 // virtual time. Only the hosts and the tests see this header.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -104,15 +105,27 @@ class VirtualPc {
   // Runs pending interrupts that the processor accepts now.
   void serviceInterrupts();
   // Moves virtual time forward, processing every event on the way.
-  void advanceTo(Ticks t);
+  void advanceTo(Ticks t) {
+    if (t < nextEvent_ && !vga_.capturing()) {
+      now_ = t;  // nothing happens on the way and nobody watches the beam
+      return;
+    }
+    advanceSlowly(t);
+  }
 
  private:
+  void advanceSlowly(Ticks t);
   void frameBoundary();
   void dispatch(int irq);
-  Ticks nextEvent() const;
+  Ticks nextEvent() const { return nextEvent_; }
+  void refreshNextEvent() { nextEvent_ = std::min(pit_.nextFire(), vga_.frameEnd()); }
+  bool interruptWaiting() const {
+    return interruptFlag_ && !inHandler_ && (pic_.requests() & ~pic_.mask()) != 0;
+  }
 
   MachineConfig config_;
   Ticks now_ = 0;
+  Ticks nextEvent_ = 0;
   Vga vga_;
   Pit pit_;
   Pic pic_;
