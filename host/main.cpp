@@ -1,24 +1,52 @@
-// STUB main: replaced by the host work.
+// fishtank: the command line's entry point.
+#include <csignal>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "app/intro.h"
-#include "platform/virtual_pc.h"
+#include "host/art_export.h"
+#include "host/headless.h"
+#include "host/options.h"
+#include "host/preflight.h"
+#include "host/version.h"
 
 namespace {
-struct StopAfter : vpc::FrameObserver {
-  uint64_t frames;
-  explicit StopAfter(uint64_t n) : frames(n) {}
-  vpc::Capture frameBegins(vpc::VirtualPc&, uint64_t n) override {
-    if (n >= frames) throw vpc::RunStopped{0};
-    return vpc::Capture::none;
-  }
-  void frameScanned(const vpc::FrameImage&) override {}
-};
+
+constexpr int EXIT_USAGE = 2;
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "fishtank: %s\n", message.c_str());
+  return EXIT_USAGE;
+}
+
 }  // namespace
 
-int main() {
-  vpc::VirtualPc pc;
-  StopAfter stop(1000);
-  pc.setObserver(&stop);
-  return pc.run(app::startProgram);
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const host::ParseResult parsed = host::parseCommandLine(args);
+  if (!parsed.ok()) return usageError(parsed.error);
+  const host::Options& options = parsed.options;
+
+  switch (options.action) {
+    case host::Action::help: std::fputs(host::helpText().data(), stdout); return 0;
+    case host::Action::version: std::printf("%s\n", host::versionString()); return 0;
+    case host::Action::exportArt: {
+      if (std::string e = host::checkOutputFile("--export-art", options.exportArt, options.overwrite); !e.empty())
+        return usageError(e);
+      if (std::string e = host::exportArtSheet(options.exportArt); !e.empty()) {
+        std::fprintf(stderr, "fishtank: %s\n", e.c_str());
+        return 1;
+      }
+      return 0;
+    }
+    case host::Action::run: break;
+  }
+
+  if (std::string e = host::checkCaptureDir(options); !e.empty()) return usageError(e);
+  // Output to a closed pipe is dropped, not fatal.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (options.headless) return host::runHeadless(options);
+  std::fprintf(stderr, "fishtank: this build has no window yet; use --headless\n");
+  return 1;
 }

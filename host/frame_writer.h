@@ -1,0 +1,49 @@
+// Writes captured display frames as PNG files, on worker threads.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/options.h"
+#include "platform/frame_image.h"
+
+namespace host {
+
+// DIR/raw-NNNNNN.png and DIR/frame-NNNNNN.png for frame NNNNNN.
+std::string captureFileName(const std::string& dir, bool raw, uint64_t frame);
+
+class FrameWriter {
+ public:
+  FrameWriter(std::string dir, CaptureKind kind);
+  ~FrameWriter();
+  FrameWriter(const FrameWriter&) = delete;
+  FrameWriter& operator=(const FrameWriter&) = delete;
+
+  // Queues the frame's files; waits while too many frames are queued.
+  void write(const vpc::FrameImage& image);
+  // Waits until every queued file is written; the first error, or empty.
+  std::string finish();
+  // The first error so far, or empty.
+  std::string error();
+
+ private:
+  void work();
+  void writeFiles(const vpc::FrameImage& image);
+
+  std::string dir_;
+  CaptureKind kind_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<vpc::FrameImage>> queue_;
+  size_t busy_ = 0;
+  bool closing_ = false;
+  std::string error_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace host

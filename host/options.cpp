@@ -1,0 +1,324 @@
+#include "host/options.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "host/keys.h"
+
+namespace host {
+namespace {
+
+enum class Id {
+  help,
+  version,
+  headless,
+  frames,
+  key,
+  displayCode,
+  dosOutput,
+  overwrite,
+  captureDir,
+  capture,
+  captureRange,
+  exportArt,
+};
+
+struct Spec {
+  std::string_view name;
+  Id id;
+  bool takesValue;
+  bool repeatable;
+};
+
+constexpr std::array<Spec, 12> SPECS = {{
+    {"--help", Id::help, false, false},
+    {"--version", Id::version, false, false},
+    {"--headless", Id::headless, false, false},
+    {"--frames", Id::frames, true, false},
+    {"--key", Id::key, true, true},
+    {"--display-code", Id::displayCode, true, false},
+    {"--dos-output", Id::dosOutput, true, false},
+    {"--overwrite", Id::overwrite, false, false},
+    {"--capture-dir", Id::captureDir, true, false},
+    {"--capture", Id::capture, true, false},
+    {"--capture-range", Id::captureRange, true, false},
+    {"--export-art", Id::exportArt, true, false},
+}};
+
+const Spec* findSpec(std::string_view name) {
+  for (const Spec& s : SPECS)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::string quoted(std::string_view text) {
+  std::string s;
+  s.reserve(text.size() + 2);
+  s.push_back('"');
+  s.append(text);
+  s.push_back('"');
+  return s;
+}
+
+std::string problem(std::string_view option, std::string_view what, std::string_view value) {
+  return std::string(option) + ": " + std::string(what) + ": " + quoted(value);
+}
+
+// A whole number within [min, max], written in decimal (or in hex after 0x
+// when allowed); an error message on failure.
+struct Number {
+  uint64_t value = 0;
+  std::string error;
+};
+
+Number parseNumber(std::string_view option, std::string_view what, std::string_view text, uint64_t min, uint64_t max,
+                   bool allowHex = false) {
+  const std::string range = what.empty() ? "" : std::string(what) + " ";
+  const std::string outOfRange = range + "must be from " + std::to_string(min) + " to " + std::to_string(max);
+  std::string_view digits = text;
+  int base = 10;
+  bool negative = false;
+  if (!digits.empty() && digits[0] == '-') {
+    negative = true;
+    digits.remove_prefix(1);
+  }
+  if (allowHex && digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.remove_prefix(2);
+    base = 16;
+  }
+  const auto isDigit = [base](char c) {
+    return (c >= '0' && c <= '9') || (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+  };
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+    return {0, problem(option, range + "not a number", text)};
+  if (negative) return {0, problem(option, outOfRange, text)};
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  if (ec != std::errc() || end != digits.data() + digits.size() || value < min || value > max)
+    return {0, problem(option, outOfRange, text)};
+  return {value, ""};
+}
+
+std::string parseKey(std::string_view option, std::string_view text, KeyPress& key) {
+  const size_t at = text.find('@');
+  if (at == std::string_view::npos) return problem(option, "expected NAME@FRAME or NAME@FRAME+FRAMES", text);
+  const std::string_view name = text.substr(0, at);
+  std::string_view when = text.substr(at + 1);
+  std::string_view hold;
+  if (const size_t plus = when.find('+'); plus != std::string_view::npos) {
+    hold = when.substr(plus + 1);
+    when = when.substr(0, plus);
+    if (hold.empty()) return problem(option, "missing frame count after \"+\"", text);
+  }
+  const std::optional<uint8_t> code = scanCodeForKeyName(name);
+  if (!code) return problem(option, "unknown key (esc, space, enter, a-z, 0-9)", text);
+  const Number frame = parseNumber(option, "frame", when, 0, MAX_FRAME_COUNT - 1);
+  if (!frame.error.empty()) return frame.error + " in " + quoted(text);
+  key.name = std::string(name);
+  key.scanCode = *code;
+  key.frame = frame.value;
+  if (!hold.empty()) {
+    const Number frames = parseNumber(option, "hold", hold, 1, MAX_FRAME_COUNT);
+    if (!frames.error.empty()) return frames.error + " in " + quoted(text);
+    key.duration = frames.value;
+  }
+  return "";
+}
+
+std::string parseRange(std::string_view option, std::string_view text, FrameRange& range) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return problem(option, "expected FIRST:LAST", text);
+  const Number first = parseNumber(option, "first frame", text.substr(0, colon), 0, MAX_CAPTURE_FRAME);
+  if (!first.error.empty()) return first.error;
+  const Number last = parseNumber(option, "last frame", text.substr(colon + 1), 0, MAX_CAPTURE_FRAME);
+  if (!last.error.empty()) return last.error;
+  if (last.value < first.value) return problem(option, "last frame before first", text);
+  range = {first.value, last.value};
+  return "";
+}
+
+class Parser {
+ public:
+  explicit Parser(std::span<const std::string_view> args) : args_(args) {}
+
+  ParseResult parse() {
+    ParseResult result;
+    Options& o = result.options;
+    for (size_t i = 0; i < args_.size(); ++i) {
+      std::string_view arg = args_[i];
+      if (arg == "-h") arg = "--help";
+      if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-')
+        return fail("unknown option: " + quoted(arg) + " (see --help)");
+      if (arg.substr(0, 2) != "--" || arg.size() == 2) return fail("unexpected argument: " + quoted(arg));
+      std::string_view name = arg;
+      std::optional<std::string_view> value;
+      if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+      }
+      const Spec* spec = findSpec(name);
+      if (spec == nullptr) return fail("unknown option: " + quoted(name) + " (see --help)");
+      if (!spec->repeatable && std::find(seen_.begin(), seen_.end(), spec->id) != seen_.end())
+        return fail(std::string(name) + ": given more than once");
+      seen_.push_back(spec->id);
+      if (!spec->takesValue && value) return fail(std::string(name) + ": takes no value");
+      if (spec->takesValue && !value) {
+        // A following option is never taken as a value: "--capture-dir --headless"
+        // is a forgotten directory, not a directory named "--headless".
+        if (i + 1 >= args_.size() || args_[i + 1].substr(0, 2) == "--")
+          return fail(std::string(name) + ": missing value");
+        value = args_[++i];
+      }
+      const std::string error = apply(*spec, value.value_or(""), o);
+      if (!error.empty()) return fail(error);
+      if (o.action == Action::help || o.action == Action::version) return result;
+    }
+    const std::string error = crossCheck(o);
+    if (!error.empty()) return fail(error);
+    return result;
+  }
+
+ private:
+  static ParseResult fail(std::string error) {
+    ParseResult r;
+    r.error = std::move(error);
+    return r;
+  }
+
+  bool given(Id id) const { return std::find(seen_.begin(), seen_.end(), id) != seen_.end(); }
+
+  static std::string apply(const Spec& spec, std::string_view value, Options& o) {
+    const std::string_view name = spec.name;
+    switch (spec.id) {
+      case Id::help: o.action = Action::help; return "";
+      case Id::version: o.action = Action::version; return "";
+      case Id::headless: o.headless = true; return "";
+      case Id::overwrite: o.overwrite = true; return "";
+      case Id::frames: {
+        const Number n = parseNumber(name, "", value, 1, MAX_FRAME_COUNT);
+        if (n.error.empty()) o.frames = n.value;
+        return n.error;
+      }
+      case Id::key: {
+        KeyPress key;
+        std::string error = parseKey(name, value, key);
+        if (error.empty()) o.keys.push_back(std::move(key));
+        return error;
+      }
+      case Id::displayCode: {
+        const Number n = parseNumber(name, "", value, 0, 255, true);
+        if (n.error.empty()) o.displayCode = uint8_t(n.value);
+        return n.error;
+      }
+      case Id::dosOutput:
+        if (value == "auto")
+          o.dosOutput = DosOutput::automatic;
+        else if (value == "screen")
+          o.dosOutput = DosOutput::screen;
+        else if (value == "stdout")
+          o.dosOutput = DosOutput::standardOutput;
+        else
+          return problem(name, "expected auto, screen or stdout", value);
+        return "";
+      case Id::captureDir:
+        if (value.empty()) return std::string(name) + ": empty directory name";
+        o.captureDir = std::string(value);
+        return "";
+      case Id::capture:
+        if (value == "raw")
+          o.capture = CaptureKind::raw;
+        else if (value == "rendered")
+          o.capture = CaptureKind::rendered;
+        else if (value == "both")
+          o.capture = CaptureKind::both;
+        else
+          return problem(name, "expected raw, rendered or both", value);
+        return "";
+      case Id::captureRange: {
+        FrameRange range;
+        std::string error = parseRange(name, value, range);
+        if (error.empty()) o.captureRange = range;
+        return error;
+      }
+      case Id::exportArt:
+        if (value.empty()) return std::string(name) + ": empty file name";
+        o.action = Action::exportArt;
+        o.exportArt = std::string(value);
+        return "";
+    }
+    return "";
+  }
+
+  std::string crossCheck(const Options& o) const {
+    if (o.action == Action::exportArt) {
+      for (Id id : seen_) {
+        if (id == Id::exportArt || id == Id::overwrite) continue;
+        for (const Spec& s : SPECS)
+          if (s.id == id) return "--export-art: cannot be combined with " + std::string(s.name);
+      }
+      return "";
+    }
+    if (given(Id::captureDir) && !given(Id::capture)) return "--capture-dir: needs --capture raw|rendered|both";
+    if (given(Id::capture) && !given(Id::captureDir)) return "--capture: needs --capture-dir DIR";
+    if (given(Id::captureRange) && !given(Id::capture)) return "--capture-range: needs --capture";
+    if (o.frames) {
+      const std::string run =
+          "outside the run of " + std::to_string(*o.frames) + " frames (0 to " + std::to_string(*o.frames - 1) + ")";
+      if (o.captureRange && o.captureRange->last >= *o.frames)
+        return "--capture-range: frame " + std::to_string(o.captureRange->last) + " is " + run;
+      for (const KeyPress& k : o.keys)
+        if (k.frame >= *o.frames) return "--key: frame " + std::to_string(k.frame) + " is " + run;
+    }
+    return "";
+  }
+
+  std::span<const std::string_view> args_;
+  std::vector<Id> seen_;
+};
+
+}  // namespace
+
+FrameRange Options::effectiveCaptureRange() const {
+  if (captureRange) return *captureRange;
+  return {0, frames ? std::min(*frames - 1, MAX_CAPTURE_FRAME) : MAX_CAPTURE_FRAME};
+}
+
+ParseResult parseCommandLine(std::span<const std::string_view> args) { return Parser(args).parse(); }
+
+std::string_view helpText() {
+  return R"(Usage: fishtank [OPTION]...
+The aquarium intro, on its own small virtual PC.
+
+Without options, opens a window and runs the intro in real time.
+
+Running:
+  --headless               no window: run as fast as the machine allows
+  --frames N               end after N display frames (exit code 0)
+  --key NAME@F[+D]         press a key at the start of display frame F and
+                           release it D frames later (default 5); NAME is
+                           esc, space, enter, a-z or 0-9; may be repeated
+  --display-code N         the BIOS display combination code (default 8;
+                           decimal or 0x hex)
+  --dos-output WHERE       where DOS prints: auto (stdout when it is not a
+                           terminal, else the virtual screen), screen, stdout
+
+Capturing frames as PNG:
+  --capture-dir DIR        directory for the captured frames
+  --capture KIND           raw (320x200 indexed: DIR/raw-NNNNNN.png),
+                           rendered (the monitor's picture: DIR/frame-NNNNNN.png)
+                           or both
+  --capture-range F:L      capture frames F to L only (inclusive)
+  --overwrite              replace existing files
+
+Other:
+  --export-art FILE        write the art sheet as an indexed PNG and exit
+  --help                   show this text and exit
+  --version                show the version and exit
+
+Exit status: the program's exit code (0 after the credits, 1 when the display
+is refused), 0 when --frames ended the run, 2 for a bad command line.
+)";
+}
+
+}  // namespace host

@@ -1,0 +1,82 @@
+// The command line: what the user asked for, parsed without side effects.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+enum class Action { run, help, version, exportArt };
+enum class CaptureKind { none, raw, rendered, both };
+// Where DOS standard output goes: to stdout when it is not a terminal (as DOS
+// redirection does), or forced either way.
+enum class DosOutput { automatic, screen, standardOutput };
+
+// Frame counts and frame numbers beyond this are refused: about 16 days of
+// display frames, far more than any run needs, and small enough that no sum
+// of them can overflow.
+inline constexpr uint64_t MAX_FRAME_COUNT = 100'000'000;
+// Capture file names carry six digits.
+inline constexpr uint64_t MAX_CAPTURE_FRAME = 999'999;
+inline constexpr uint64_t DEFAULT_KEY_FRAMES = 5;
+inline constexpr int MAX_SCALE = 16;
+
+struct KeyPress {
+  std::string name;
+  uint8_t scanCode = 0;                    // set-1 make code
+  uint64_t frame = 0;                      // pressed at the start of this display frame
+  uint64_t duration = DEFAULT_KEY_FRAMES;  // released this many frames later
+};
+
+struct FrameRange {
+  uint64_t first = 0;
+  uint64_t last = 0;  // inclusive
+  bool contains(uint64_t n) const { return n >= first && n <= last; }
+};
+
+struct Options {
+  Action action = Action::run;
+  bool headless = false;
+  std::optional<uint64_t> frames;
+  std::vector<KeyPress> keys;
+  uint8_t displayCode = 8;
+  DosOutput dosOutput = DosOutput::automatic;
+  bool overwrite = false;
+
+  std::string captureDir;
+  CaptureKind capture = CaptureKind::none;
+  std::optional<FrameRange> captureRange;
+
+  std::string exportArt;
+
+  // The window.
+  std::optional<int> scale;
+  bool fullscreen = false;
+  bool exitAtEnd = false;
+  std::optional<uint64_t> pauseAt;
+
+  std::string record;
+
+  // The frames to capture: the range given, else every frame of the run that
+  // a file name can number.
+  FrameRange effectiveCaptureRange() const;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line naming the problem; empty when the line is good
+  bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Pure: looks at no file, no
+// environment, no terminal.
+ParseResult parseCommandLine(std::span<const std::string_view> args);
+
+// The --help text.
+std::string_view helpText();
+
+}  // namespace host

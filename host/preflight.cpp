@@ -1,0 +1,82 @@
+#include "host/preflight.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace host {
+namespace {
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Creating a file is the only sure test of writability (read-only mounts,
+// access control lists, root).
+std::string probeWritable(const std::string& option, const std::string& dir) {
+  const std::string probe = dir + "/.fishtank-probe-" + std::to_string(getpid());
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return option + ": cannot write in " + quoted(dir) + ": " + std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return "";
+}
+
+std::string checkDirectory(const std::string& option, const std::string& dir) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) {
+    if (errno == ENOENT) return option + ": no such directory: " + quoted(dir);
+    return option + ": cannot use " + quoted(dir) + ": " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return option + ": not a directory: " + quoted(dir);
+  return probeWritable(option, dir);
+}
+
+// "raw-000123.png" -> 123, for the kind asked; -1 for any other name.
+long long capturedFrameOf(const char* name, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  if (std::strncmp(name, prefix, n) != 0) return -1;
+  const char* digits = name + n;
+  for (int i = 0; i < 6; ++i)
+    if (digits[i] < '0' || digits[i] > '9') return -1;
+  if (std::strcmp(digits + 6, ".png") != 0) return -1;
+  return std::atoll(std::string(digits, 6).c_str());
+}
+
+}  // namespace
+
+std::string checkCaptureDir(const Options& options) {
+  if (options.capture == CaptureKind::none) return "";
+  const std::string& dir = options.captureDir;
+  if (std::string error = checkDirectory("--capture-dir", dir); !error.empty()) return error;
+  if (options.overwrite) return "";
+  const bool raw = options.capture == CaptureKind::raw || options.capture == CaptureKind::both;
+  const bool rendered = options.capture == CaptureKind::rendered || options.capture == CaptureKind::both;
+  const FrameRange range = options.effectiveCaptureRange();
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
+  if (!listing) return "--capture-dir: cannot list " + quoted(dir) + ": " + std::strerror(errno);
+  while (const dirent* entry = readdir(listing.get())) {
+    for (const auto& [wanted, prefix] : {std::pair{raw, "raw-"}, std::pair{rendered, "frame-"}}) {
+      const long long frame = wanted ? capturedFrameOf(entry->d_name, prefix) : -1;
+      if (frame >= 0 && range.contains(uint64_t(frame)))
+        return "--capture-dir: would overwrite " + quoted(dir + "/" + entry->d_name) + " (use --overwrite)";
+    }
+  }
+  return "";
+}
+
+std::string checkOutputFile(const std::string& option, const std::string& path, bool overwrite) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return option + ": is a directory: " + quoted(path);
+    if (!overwrite) return option + ": would overwrite " + quoted(path) + " (use --overwrite)";
+  }
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return checkDirectory(option, dir);
+}
+
+}  // namespace host

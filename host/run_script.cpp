@@ -1,0 +1,66 @@
+#include "host/run_script.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/keys.h"
+#include "platform/pc.h"
+
+namespace host {
+namespace {
+
+void writeAll(int fd, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a closed or full output loses the text, as under DOS
+    bytes = bytes.subspan(size_t(n));
+  }
+}
+
+}  // namespace
+
+RunScript::RunScript(const Options& options) : frames_(options.frames) {
+  struct Timed {
+    KeyEvent event;
+    bool press;
+    size_t order;
+  };
+  std::vector<Timed> timed;
+  for (size_t i = 0; i < options.keys.size(); ++i) {
+    const KeyPress& k = options.keys[i];
+    timed.push_back({{k.frame, k.scanCode}, true, i});
+    timed.push_back({{k.frame + k.duration, uint8_t(k.scanCode | BREAK_BIT)}, false, i});
+  }
+  // Within one frame releases come first, so that a key pressed in the same
+  // frame as another is released is the one the port shows.
+  std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) {
+    if (a.event.frame != b.event.frame) return a.event.frame < b.event.frame;
+    if (a.press != b.press) return !a.press;
+    return a.order < b.order;
+  });
+  for (const Timed& t : timed) events_.push_back(t.event);
+}
+
+bool RunScript::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
+  if (frames_ && n >= *frames_) return false;
+  while (next_ < events_.size() && events_[next_].frame <= n) pc.keyboardEvent(events_[next_++].scanCode);
+  return true;
+}
+
+vpc::MachineConfig machineConfig(const Options& options) {
+  vpc::MachineConfig config;
+  config.displayCode = options.displayCode;
+  const bool redirect = options.dosOutput == DosOutput::standardOutput ||
+                        (options.dosOutput == DosOutput::automatic && !isatty(STDOUT_FILENO));
+  if (redirect) config.redirectedStdout = [](std::span<const uint8_t> bytes) { writeAll(STDOUT_FILENO, bytes); };
+  return config;
+}
+
+void dosPrompt() {
+  for (;;) pc::waitVerticalRetrace();
+}
+
+}  // namespace host

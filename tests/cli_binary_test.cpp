@@ -1,0 +1,310 @@
+// The real fishtank binary, run headless: its files, output and exit codes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/intro.h"
+#include "assets/art_sheet.h"
+#include "assets/messages.h"
+#include "assets/palette.h"
+#include "platform/dac.h"
+#include "platform/virtual_pc.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the binary with stdout and stderr sent to files (so stdout is not a
+// terminal, as in any script).
+Outcome runFishtank(const std::vector<std::string>& args, const fs::path& workDir) {
+  const fs::path outFile = workDir / "stdout.txt", errFile = workDir / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> all = {FISHTANK_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  Outcome o;
+  if (posix_spawn(&pid, FISHTANK_BINARY, &actions, nullptr, argv.data(), environ) != 0) return o;
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  o.out = slurp(outFile);
+  o.err = slurp(errFile);
+  fs::remove(outFile);
+  fs::remove(errFile);
+  return o;
+}
+
+class CliBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+struct Png {
+  int width = 0, height = 0, colourType = -1, bitDepth = 0;
+  std::vector<uint8_t> pixels;   // rows, as stored
+  std::vector<uint8_t> palette;  // 8-bit triples
+};
+
+// Decodes with libpng, which also checks every chunk's CRC.
+Png readPng(const fs::path& p) {
+  Png result;
+  FILE* f = std::fopen(p.c_str(), "rb");
+  if (f == nullptr) return result;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return Png{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  result.width = int(png_get_image_width(png, info));
+  result.height = int(png_get_image_height(png, info));
+  result.colourType = png_get_color_type(png, info);
+  result.bitDepth = png_get_bit_depth(png, info);
+  png_colorp plte = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(png, info, &plte, &entries))
+    for (int i = 0; i < entries; ++i)
+      result.palette.insert(result.palette.end(), {plte[i].red, plte[i].green, plte[i].blue});
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  result.pixels.resize(rowBytes * result.height);
+  for (int y = 0; y < result.height; ++y) png_read_row(png, result.pixels.data() + rowBytes * y, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return result;
+}
+
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = slurp(e.path());
+  return files;
+}
+
+TEST_F(CliBinary, CapturesAreTheSameOnEveryRun) {
+  const fs::path a = dir_ / "a", b = dir_ / "b";
+  fs::create_directory(a);
+  fs::create_directory(b);
+  for (const fs::path& d : {a, b}) {
+    const Outcome o =
+        runFishtank({"--headless", "--frames", "400", "--capture-dir", d.string(), "--capture", "both"}, dir_);
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+  }
+  const auto first = filesIn(a), second = filesIn(b);
+  EXPECT_EQ(first.size(), second.size());
+  EXPECT_TRUE(first == second) << "the same run gave different files";
+  // Every frame as the monitor showed it; the raw screen for mode 0x13 frames.
+  for (uint64_t n = 0; n < 400; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(n));
+    EXPECT_TRUE(first.count(name)) << name;
+  }
+  EXPECT_FALSE(first.count("frame-000400.png"));
+  EXPECT_FALSE(first.count("raw-000000.png")) << "frame 0 is still in text mode";
+  EXPECT_TRUE(first.count("raw-000399.png"));
+  for (const auto& [name, bytes] : first) EXPECT_EQ(name[0] == '.', false) << "a temporary file was left: " << name;
+
+  const Png text = readPng(a / "frame-000000.png");
+  EXPECT_EQ(text.width, 720);
+  EXPECT_EQ(text.colourType, PNG_COLOR_TYPE_RGB);
+  const Png rendered = readPng(a / "frame-000300.png");
+  EXPECT_EQ(rendered.width, 640);
+  EXPECT_EQ(rendered.height, 400);
+  EXPECT_EQ(rendered.colourType, PNG_COLOR_TYPE_RGB);
+}
+
+// Captures frame n in this process, straight from the virtual PC.
+vpc::FrameImage captureInProcess(uint64_t n) {
+  struct Grab : vpc::FrameObserver {
+    uint64_t want;
+    vpc::FrameImage image;
+    vpc::Capture frameBegins(vpc::VirtualPc&, uint64_t f) override {
+      if (f > want) throw vpc::RunStopped{0};
+      return f == want ? vpc::Capture::both : vpc::Capture::none;
+    }
+    void frameScanned(const vpc::FrameImage& i) override { image = i; }
+  } grab;
+  grab.want = n;
+  vpc::MachineConfig config;
+  config.redirectedStdout = [](std::span<const uint8_t>) {};
+  vpc::VirtualPc pc(config);
+  pc.setObserver(&grab);
+  pc.run(app::startProgram);
+  return grab.image;
+}
+
+TEST_F(CliBinary, RawAndRenderedFilesHoldTheScannedFrame) {
+  constexpr uint64_t FRAME = 330;
+  const Outcome o = runFishtank({"--headless", "--frames", "340", "--capture-dir", dir_.string(), "--capture", "both",
+                                 "--capture-range", "330:330"},
+                                dir_);
+  ASSERT_EQ(o.code, 0) << o.err;
+  const vpc::FrameImage expected = captureInProcess(FRAME);
+  ASSERT_TRUE(expected.hasRaw);
+
+  const Png raw = readPng(dir_ / "raw-000330.png");
+  EXPECT_EQ(raw.width, 320);
+  EXPECT_EQ(raw.height, 200);
+  EXPECT_EQ(raw.bitDepth, 8);
+  EXPECT_EQ(raw.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_TRUE(std::equal(expected.raw.begin(), expected.raw.end(), raw.pixels.begin(), raw.pixels.end()));
+  ASSERT_EQ(raw.palette.size(), 768u);
+  for (size_t i = 0; i < 768; ++i)
+    ASSERT_EQ(raw.palette[i], vpc::Dac::scale(expected.rawPalette[i])) << "entry " << i / 3;
+
+  const Png rendered = readPng(dir_ / "frame-000330.png");
+  ASSERT_EQ(rendered.pixels.size(), size_t(640 * 400 * 3));
+  for (size_t i = 0; i < expected.rgb.size(); ++i) {
+    const uint32_t got =
+        uint32_t(rendered.pixels[3 * i]) << 16 | uint32_t(rendered.pixels[3 * i + 1]) << 8 | rendered.pixels[3 * i + 2];
+    ASSERT_EQ(got, expected.rgb[i]) << "pixel " << i % 640 << "," << i / 640;
+  }
+  // Only the range asked for.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(CliBinary, RefusedDisplayPrintsTheMessageAndExitsOne) {
+  const Outcome o = runFishtank({"--headless", "--display-code", "6"}, dir_);
+  EXPECT_EQ(o.code, 1);
+  const std::string message(assets::VGA_REQUIRED_MESSAGE.begin(), assets::VGA_REQUIRED_MESSAGE.end() - 1);
+  EXPECT_EQ(o.out, message);
+  EXPECT_EQ(o.err, "");
+}
+
+TEST_F(CliBinary, EscHeldFromTheStartEndsTheShowWhichRunsToTheCredits) {
+  const Outcome o = runFishtank({"--headless", "--key", "esc@0+1000000"}, dir_);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("CREDITS"), std::string::npos) << "the farewell goes to the redirected stdout";
+}
+
+TEST_F(CliBinary, ExportArtWritesTheSheetWithThePalette) {
+  const fs::path file = dir_ / "sheet.png";
+  const Outcome o = runFishtank({"--export-art", file.string()}, dir_);
+  ASSERT_EQ(o.code, 0) << o.err;
+  const Png png = readPng(file);
+  EXPECT_EQ(png.width, 320);
+  EXPECT_EQ(png.height, 158);
+  EXPECT_EQ(png.bitDepth, 8);
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_TRUE(std::equal(assets::ART_SHEET.begin(), assets::ART_SHEET.end(), png.pixels.begin(), png.pixels.end()));
+  ASSERT_EQ(png.palette.size(), 768u);
+  for (size_t i = 0; i < 768; ++i) ASSERT_EQ(png.palette[i], vpc::Dac::scale(assets::PALETTE[i])) << i;
+
+  // A second export would replace the file: refused unless asked for.
+  const Outcome again = runFishtank({"--export-art", file.string()}, dir_);
+  EXPECT_EQ(again.code, 2);
+  EXPECT_NE(again.err.find("would overwrite"), std::string::npos) << again.err;
+  EXPECT_EQ(runFishtank({"--export-art", file.string(), "--overwrite"}, dir_).code, 0);
+}
+
+TEST_F(CliBinary, ProblemsAreOneLineAndExitTwoBeforeAnythingRuns) {
+  const fs::path taken = dir_ / "taken";
+  fs::create_directory(taken);
+  std::ofstream(taken / "frame-000010.png") << "keep me";
+  std::ofstream(dir_ / "plain-file") << "x";
+  const std::string missing = (dir_ / "missing").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"--frames", "12x"}, "fishtank: --frames: not a number: \"12x\"\n"},
+      {{"--headless", "--frames", "5", "--capture-dir", missing, "--capture", "raw"},
+       "fishtank: --capture-dir: no such directory: \"" + missing + "\"\n"},
+      {{"--headless", "--frames", "5", "--capture-dir", (dir_ / "plain-file").string(), "--capture", "raw"},
+       "fishtank: --capture-dir: not a directory: \"" + (dir_ / "plain-file").string() + "\"\n"},
+      {{"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered"},
+       "fishtank: --capture-dir: would overwrite \"" + (taken / "frame-000010.png").string() +
+           "\" (use --overwrite)\n"},
+      {{"--export-art", (dir_ / "missing" / "a.png").string()},
+       "fishtank: --export-art: no such directory: \"" + missing + "\"\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = runFishtank(c.args, dir_);
+    EXPECT_EQ(o.code, 2) << c.error;
+    EXPECT_EQ(o.err, c.error);
+    EXPECT_EQ(o.out, "");
+  }
+  EXPECT_EQ(slurp(taken / "frame-000010.png"), "keep me");
+  // Outside the range, or raw files only: nothing would be replaced.
+  EXPECT_EQ(
+      runFishtank({"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "raw"}, dir_).code, 0);
+  EXPECT_EQ(runFishtank({"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered",
+                         "--capture-range", "11:19"},
+                        dir_)
+                .code,
+            0);
+  EXPECT_EQ(slurp(taken / "frame-000010.png"), "keep me");
+  const Outcome replaced = runFishtank(
+      {"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered", "--overwrite"}, dir_);
+  EXPECT_EQ(replaced.code, 0) << replaced.err;
+  EXPECT_GT(readPng(taken / "frame-000010.png").width, 0);
+}
+
+TEST_F(CliBinary, UnwritableDirectoryIsRefused) {
+  // Root writes through permissions; /proc takes no new files from anyone.
+  const fs::path locked = geteuid() == 0 ? fs::path("/proc") : dir_ / "locked";
+  if (geteuid() != 0) {
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  const Outcome o =
+      runFishtank({"--headless", "--frames", "5", "--capture-dir", locked.string(), "--capture", "raw"}, dir_);
+  if (geteuid() != 0) fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.err.find("--capture-dir: cannot write in"), std::string::npos) << o.err;
+}
+
+TEST_F(CliBinary, HelpAndVersion) {
+  const Outcome help = runFishtank({"--help"}, dir_);
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--capture-range"), std::string::npos);
+  const Outcome version = runFishtank({"--version"}, dir_);
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("fishtank ", 0), 0u) << version.out;
+}
+
+}  // namespace
