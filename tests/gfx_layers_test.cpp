@@ -1,0 +1,116 @@
+// Pixel layers, the palette that shows them, and the two blits.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "assets/art_sheet.h"
+#include "assets/palette.h"
+#include "gfx/blit.h"
+#include "gfx/layers.h"
+#include "gfx/scenery.h"
+
+namespace {
+
+std::array<uint8_t, 3> colour(int index) {
+  return {assets::PALETTE[3 * index], assets::PALETTE[3 * index + 1], assets::PALETTE[3 * index + 2]};
+}
+
+// Two 64 KiB surfaces bound as the screen and the back buffer.
+struct Surfaces : ::testing::Test {
+  std::vector<uint8_t> screen = std::vector<uint8_t>(0x10000, 0);
+  std::vector<uint8_t> back = std::vector<uint8_t>(0x10000, 0);
+  void SetUp() override { gfx::bindSurfaces(screen, back); }
+};
+
+// The first non-blank pixel of a picture: (row, column, value).
+struct Pixel {
+  int row, column;
+  uint8_t value;
+};
+Pixel firstInk(const assets::SpriteFrame& f) {
+  for (int r = 0; r < f.height; ++r)
+    for (int c = 0; c < 2 * f.widthWords; ++c)
+      if (uint8_t v = assets::sheetPixel(f.sheetOffset + 320u * r + c)) return {r, c, v};
+  return {-1, -1, 0};
+}
+
+TEST(GfxPalette, ShowsArtBeforeInkBeforeBackground) {
+  const std::array<uint8_t, 3> red = {63, 0, 0}, black = {0, 0, 0}, grey = {53, 53, 53};
+  for (int n = 1; n < 32; ++n) {
+    if (n == 14) continue;
+    for (int block : {0x40, 0x80, 0xC0}) EXPECT_EQ(colour(block + n), colour(n)) << block + n;
+  }
+  EXPECT_EQ(colour(0x0E), black);
+  for (int e : {0x4E, 0x8E, 0xCE}) EXPECT_EQ(colour(e), grey) << e;
+  EXPECT_EQ(colour(0x40), red);
+  EXPECT_EQ(colour(0xC0), red);
+  EXPECT_EQ(colour(0x80), (std::array<uint8_t, 3>{37, 12, 39}));
+  EXPECT_EQ(colour(0xFF), (std::array<uint8_t, 3>{63, 63, 63}));
+  EXPECT_EQ(colour(5), (std::array<uint8_t, 3>{45, 27, 10}));
+  for (int e = 0; e < 256; ++e)
+    if ((e & 0x20) || e == 0) {
+      EXPECT_EQ(colour(e), e == 0xFF ? colour(0xFF) : black) << e;
+    }
+}
+
+TEST_F(Surfaces, BlitOverBackgroundOrsThePictureIntoTheBackground) {
+  const assets::SpriteFrame& f = assets::GOLDFISH_FRAMES[0];
+  const Pixel ink = firstInk(f);
+  ASSERT_GE(ink.row, 0) << "the goldfish picture is empty";
+  const uint16_t at = 320 * 100 + 50;
+  const uint16_t inkAt = uint16_t(at + 320 * ink.row + ink.column);
+  back[inkAt] = 0xC0;      // ink under water
+  screen[at] = 0x05;       // scenery where the picture is blank
+  back[at] = gfx::WATER_BIT;
+  ASSERT_EQ(assets::sheetPixel(f.sheetOffset), 0) << "top-left corner should be blank margin";
+  gfx::blitOverBackground(f, at);
+  EXPECT_EQ(screen[inkAt], ink.value | 0xC0);
+  EXPECT_EQ(screen[at], gfx::WATER_BIT);  // the back buffer's value, not the scenery
+  EXPECT_EQ(back[inkAt], 0xC0);           // the back buffer is only read
+}
+
+TEST_F(Surfaces, BlitAtTheRightEdgeWrapsIntoTheNextRow) {
+  std::fill(back.begin(), back.end(), gfx::WATER_BIT);  // every written pixel gets bit 7
+  const assets::SpriteFrame& f = assets::GOLDFISH_FRAMES[0];
+  gfx::blitOverBackground(f, 23678);  // row 73, column 318
+  for (int row = 70; row < 96; ++row) {
+    for (int col = 0; col < 320; ++col) {
+      const int r0 = row - 73, r1 = row - 74;
+      const bool expected = (col >= 318 && r0 >= 0 && r0 < f.height) || (col <= 29 && r1 >= 0 && r1 < f.height);
+      EXPECT_EQ((screen[320 * row + col] & gfx::WATER_BIT) != 0, expected) << row << "," << col;
+    }
+  }
+}
+
+TEST_F(Surfaces, OffsetsWrapAtSixtyFourKibibytes) {
+  std::fill(back.begin(), back.end(), gfx::WATER_BIT);
+  gfx::blitOverBackground(assets::CRAB_FRAMES[0], 65535 - 10);
+  EXPECT_EQ(screen[65535 - 10], gfx::WATER_BIT | assets::sheetPixel(assets::CRAB_FRAMES[0].sheetOffset));
+  EXPECT_NE(screen[20] & gfx::WATER_BIT, 0);  // the first row's last pixel wrapped to offset 20
+  EXPECT_EQ(screen[21] & gfx::WATER_BIT, 0);
+  EXPECT_NE(screen[(65525 + 3200) % 65536] & gfx::WATER_BIT, 0);  // row 10 starts at offset 3189
+  EXPECT_NE(screen[3220] & gfx::WATER_BIT, 0);
+  EXPECT_EQ(screen[3221] & gfx::WATER_BIT, 0);
+}
+
+TEST_F(Surfaces, TransparentBlitWritesOnlyInkAndNeverTheBackBuffer) {
+  std::fill(screen.begin(), screen.end(), 0x80);
+  std::fill(back.begin(), back.end(), 0x80);
+  const std::vector<uint8_t> backBefore = back;
+  gfx::drawScenery();
+  EXPECT_EQ(back, backBefore);
+  // The pebble strip's blank top row leaves screen row 192 as it was
+  // wherever the plant and the seaweed do not reach.
+  for (int col = 32; col < 250; ++col) EXPECT_EQ(screen[320 * 192 + col], 0x80) << col;
+  // Scenery pixels hold their colour alone.
+  int scenery = 0;
+  for (int o = 0; o < 64000; ++o)
+    if (screen[o] != 0x80) {
+      ++scenery;
+      EXPECT_EQ(screen[o] & ~gfx::ART_COLOURS, 0) << o;
+    }
+  EXPECT_GT(scenery, 500) << "the sea floor should be drawn";
+}
+
+}  // namespace
