@@ -61,7 +61,7 @@ struct CreatureTrail : ::testing::Test {
 };
 
 TEST_F(CreatureTrail, NoSpritePixelOutsideTheCreaturesRectangles) {
-  if (!creaturesHaveArt()) GTEST_SKIP() << "the creature pictures are not drawn yet";
+  ASSERT_TRUE(creaturesHaveArt()) << "a creature picture is blank: no trail could show";
   using app::goldfishA, app::goldfishB, app::goldfishC, app::jellyfishA, app::jellyfishB;
   for (int frame = 1; frame <= 4000; ++frame) {
     const uint16_t jellyA = uint16_t(jellyfishA.baseOffset - jellyfishA.x);  // a jellyfish draws, then moves
