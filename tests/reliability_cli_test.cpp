@@ -284,11 +284,21 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
 }
 
 // An argument that holds a line break is quoted as it is, so the message
-// spans two lines (and a terminal would act on any other control byte).
+// spans two lines (and a terminal would act on any other control byte). The
+// last line is what the command-line fuzzer found first.
 TEST_F(ReliabilityCli, ControlBytesInAnArgumentStayOnTheErrorLine) {
   GTEST_SKIP() << "known: host/options.cpp quoted() copies arguments verbatim into the one-line error";
-  for (const std::string& bad : {std::string("1\n2"), std::string("--bogus\nx"), std::string("\r5")}) {
-    const Outcome o = runFishtank({"--headless", "--frames", bad}, logs_);
+  const std::vector<std::vector<std::string>> lines = {
+      {"--headless", "--frames", "1\n2"},
+      {"--headless", "--frames", "\r5"},
+      {"--headless", "--capture", "raw\n", "--capture-dir", work_.string()},
+      {"--bogus\nx"},
+      {"--expor-t\xffr\xff\xff\xfd"
+       "a\n",
+       "", "", "", "", "", "", "", "te"},
+  };
+  for (const std::vector<std::string>& args : lines) {
+    const Outcome o = runFishtank(args, logs_);
     EXPECT_EQ(o.code, 2);
     EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
     EXPECT_EQ(o.err.find('\r'), std::string::npos) << o.err;
