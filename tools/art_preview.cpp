@@ -101,14 +101,17 @@ Image sheetImage() {
   return img;
 }
 
-Image lettersImage() {
-  Image img(20 * 17 * SX, 2 * 17 * SY, SEPARATOR);
-  for (int cell = 0; cell < 40; ++cell) {
+// Letter cells first..first+count-1 in one row.
+Image lettersImage(int first = 0, int count = 40) {
+  const int perRow = std::min(count, 20);
+  Image img(perRow * 17 * SX, (count + perRow - 1) / perRow * 17 * SY, SEPARATOR);
+  for (int cell = first; cell < first + count; ++cell) {
     const uint32_t o = uint32_t(assets::FONT_SECOND_ROW * (cell / 20) + 16 * (cell % 20));
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 16; ++c) {
         const uint8_t v = assets::ART_SHEET[o + 320u * unsigned(r) + unsigned(c)];
-        img.block((cell % 20) * 17 + c, (cell / 20) * 17 + r, SX, SY, v ? Rgb{255, 0, 0} : Rgb{20, 40, 0});
+        const int slot = cell - first;
+        img.block((slot % perRow) * 17 + c, (slot / perRow) * 17 + r, SX, SY, v ? Rgb{255, 0, 0} : Rgb{20, 40, 0});
       }
   }
   return img;
@@ -129,7 +132,7 @@ Image textFontImage() {
 
 // A text line as the credits screen would show it.
 Image textLineImage(const std::vector<std::string>& lines) {
-  constexpr int TX = 2, TY = 3;
+  constexpr int TX = 3, TY = 4;
   size_t most = 0;
   for (const auto& l : lines) most = std::max(most, l.size());
   Image img(int(most) * 9 * TX, int(lines.size()) * 16 * TY, Rgb{0, 0, 0});
@@ -215,15 +218,20 @@ int main(int argc, char** argv) {
   const auto out = [&](const char* name, const Image& img) { ok = writePng(dir + "/" + name, img) && ok; };
   out("sheet.png", sheetImage());
   out("letters.png", lettersImage());
+  out("letters_a.png", lettersImage(0, 10));
+  out("letters_b.png", lettersImage(10, 10));
+  out("letters_c.png", lettersImage(20, 10));
+  out("letters_d.png", lettersImage(30, 10));
   out("text_font.png", textFontImage());
   out("credits.png",
       textLineImage({"[ CREDITS AS FOLLOWS ]", "Performed by \x04 KORVANETH QX \x04 for  THE TALOMIR BBS\x13",
                      "Fishy GFx by Quibbert - Code by Morvath.",
-                     "The quick brown fox jumps over the lazy dog 0123456789", "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+                     "Talk to the Sysop about joining \x04 KORVANETH QX \x04", "", "Dial into THE TALOMIR BBS at -",
                      "10 [HI] Speed lines. (In hunt!) seeya there\x13."}));
-  out("goldfish.png", assets::GOLDFISH_FRAMES.size()
-                          ? strip(assets::GOLDFISH_FRAMES, {{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 2, 4, 6, 8}}, WATER)
-                          : Image(1, 1, WATER));
+  out("glyphs.png",
+      textLineImage({"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", "0123456789 \x04\x13",
+                     "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", "The quick brown fox jumps over the lazy dog."}));
+  out("goldfish.png", strip(assets::GOLDFISH_FRAMES, {{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 2, 4, 6, 8}}, WATER));
   out("goldfish_zoom.png", strip(assets::GOLDFISH_FRAMES, {{0, 2, 4}}, WATER, 2));
   out("jellyfish_zoom.png", strip(assets::JELLYFISH_FRAMES, {{0, 2, 4}, {5, 6, 7}}, WATER, 2));
   out("jellyfish.png", strip(assets::JELLYFISH_FRAMES,

@@ -195,15 +195,13 @@ class Frame:
         return min(hits, key=lambda h: h[0])
 
 
-def body_colour(p, n):
+def body_level(p, n):
+    """Where a point of the body lies on the red-orange-yellow ramp."""
     lit = max(0.0, dot(n, LIGHT))
     spec = max(0.0, dot(n, norm((LIGHT[0], LIGHT[1], LIGHT[2] - 1.0)))) ** 24
-    shade = 0.18 + 0.82 * lit
-    belly = max(0.0, p[1] / HALF_HEIGHT)  # lighter, yellower belly
-    level = 2.3 + 4.6 * shade + 1.8 * belly
-    if spec > 0.5:
-        level = 9.5
-    return int(min(9, max(3, round(level))))
+    belly = max(0.0, p[1] / HALF_HEIGHT - 0.55) * 2.0  # a paler belly
+    level = 3.0 + 3.9 * lit ** 0.8 + 1.5 * belly
+    return 9.5 if spec > 0.5 else level
 
 
 def fin_colour(v, sx, sy):
@@ -232,8 +230,8 @@ def render(angle, pivot):
             depth[(x, y)] = t
             kinds[(x, y)] = kind
             if kind == 'body':
-                p, n = data
-                c.set(x, y, body_colour(p, n))
+                levels = [body_level(*h[2]) for h in samples if h[1] == 'body']
+                c.set(x, y, int(min(9, max(3, round(sum(levels) / len(levels))))))
             elif kind == 'fin':
                 c.set(x, y, fin_colour(data, x, y))
             else:

@@ -34,7 +34,7 @@ RIM = 29
 
 def bell_shape(t):
     """Bell depth along its axis and radius of its rim, for openness t (0..1)."""
-    return lerp(7.8, 5.4, t), lerp(6.0, 7.9, t)
+    return lerp(7.2, 5.4, t), lerp(6.4, 7.9, t)
 
 
 # The bell's own axes in the animal's frame: X from the apex back through the
@@ -92,8 +92,8 @@ class Model:
         """Polylines in the animal's frame: (points, colour, width)."""
         lines = []
         t = self.t
-        gather = lerp(0.45, 0.85, t)  # a contracted bell draws its tentacles together
-        wave = lerp(0.7, 1.3, t)
+        gather = lerp(0.55, 0.85, t)  # a contracted bell draws its tentacles together
+        wave = lerp(0.9, 1.3, t)
         count = 7
         for i in range(count):
             phi = 2 * math.pi * (i + 0.25) / count
