@@ -178,18 +178,20 @@ def bubble(c, row, col, size):
         c.draw_text(['.qq.', 'qW.q', 'q..q', '.qq.'], col, row)
 
 
-# (opening, bubbles): the bubbles leave the gap and rise a little further at every step.
+# (opening, bubbles). The shown entries (0, 2, 4, 6, 8) play forwards and then
+# backwards, so the bubbles are puffs at new places in every picture rather than
+# one bubble moving: either way round they seem to rise from the open shell.
 CLAM_FRAMES = [
     (0.0, []),
-    (0.2, [(6, 14, 1)]),
-    (0.4, [(4, 14, 2)]),
-    (0.6, [(2, 13, 2), (4, 18, 1)]),
-    (0.8, [(0, 12, 3), (2, 18, 1), (3, 9, 1)]),
-    (1.0, [(0, 18, 2), (0, 9, 1), (2, 15, 1)]),
-    (0.8, [(0, 15, 1)]),
-    (0.55, []),
-    (0.3, []),
-    (0.12, []),
+    (0.2, [(4, 14, 1)]),
+    (0.45, [(2, 14, 1)]),
+    (0.7, [(1, 22, 1), (4, 6, 1)]),
+    (0.9, [(2, 23, 2), (4, 5, 1)]),
+    (1.0, [(0, 4, 2), (1, 24, 2), (0, 14, 1)]),
+    (0.9, [(0, 6, 2), (3, 24, 1)]),
+    (0.65, [(1, 7, 1), (2, 22, 1)]),
+    (0.35, [(3, 16, 1)]),
+    (0.15, []),
 ]
 
 

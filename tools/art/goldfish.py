@@ -52,12 +52,13 @@ def tail_mask(x, y):
         return None
     half = 1.6 + 0.62 * max(s, 0)
     fork = max(0.0, s - TAIL_LENGTH * 0.55) * 1.1  # the notch between the two lobes
-    edge = TAIL_LENGTH - 1.6 * (abs(y) / max(half, 1)) ** 2 * 0  # straight trailing edge
-    if abs(y) > half or s > edge:
+    if abs(y) > half or s > TAIL_LENGTH:
         return None
     if abs(y) < fork * 0.55 and s > TAIL_LENGTH - fork:
         return None
-    return s / TAIL_LENGTH
+    # rays fan out from the root; between them the fin is paler
+    ray = (abs(y) / half * 3.0) % 1.0 < 0.3 and s > 1.5
+    return s / TAIL_LENGTH - (0.45 if ray else 0.0)
 
 
 def dorsal_mask(x, y):
