@@ -283,11 +283,10 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
   for (const char* kept : {"frame-000005.png", "raw-000007.png", "sheet.png"}) EXPECT_EQ(slurp(work_ / kept), "keep");
 }
 
-// An argument that holds a line break is quoted as it is, so the message
-// spans two lines (and a terminal would act on any other control byte). The
-// last line is what the command-line fuzzer found first.
+// An argument that holds a line break or another control byte is quoted
+// with it escaped, so the message stays one line and a terminal shows it as
+// text. The last line is what the command-line fuzzer found first.
 TEST_F(ReliabilityCli, ControlBytesInAnArgumentStayOnTheErrorLine) {
-  GTEST_SKIP() << "known: host/options.cpp quoted() copies arguments verbatim into the one-line error";
   const std::vector<std::vector<std::string>> lines = {
       {"--headless", "--frames", "1\n2"},
       {"--headless", "--frames", "\r5"},

@@ -19,14 +19,17 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
+// Each value as parsed; and for a run (--help and --version end the parse
+// where they stand), the options together.
 void checkGood(const host::Options& o) {
   if (o.frames) require(*o.frames >= 1 && *o.frames <= host::MAX_FRAME_COUNT);
   for (const host::KeyPress& k : o.keys) {
     require(k.duration >= 1);
     require(k.scanCode != 0 && k.scanCode < 0x80);
-    if (o.frames) require(k.frame < *o.frames);
   }
   if (o.action != host::Action::run) return;
+  for (const host::KeyPress& k : o.keys)
+    if (o.frames) require(k.frame < *o.frames);
   require((o.capture == host::CaptureKind::none) == o.captureDir.empty());
   if (o.captureRange) require(o.capture != host::CaptureKind::none);
   const host::FrameRange r = o.effectiveCaptureRange();
@@ -49,11 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.ok()) {
     checkGood(r.options);
   } else {
-    // One line. An argument with a line break in it is still quoted as it
-    // is (a known fault, kept in tests/reliability_cli_test.cpp); any other
-    // break is new.
-    const bool breakInArgs = all.find_first_of("\n\r") != std::string_view::npos;
-    require(breakInArgs || r.error.find_first_of("\n\r") == std::string::npos);
+    // One line, whatever bytes the arguments hold.
+    require(r.error.find_first_of("\n\r") == std::string::npos);
     require(!r.error.empty());
   }
   // Pure: the same line, the same answer.
