@@ -1,4 +1,5 @@
 // fishtank: the command line's entry point.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -9,7 +10,11 @@
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/preflight.h"
+#include "host/signals.h"
 #include "host/version.h"
+#ifdef FISHTANK_HAVE_WINDOW
+#include "host/window.h"
+#endif
 
 namespace {
 
@@ -23,6 +28,7 @@ int usageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const host::ParseResult parsed = host::parseCommandLine(args);
   if (!parsed.ok()) return usageError(parsed.error);
@@ -44,9 +50,17 @@ int main(int argc, char** argv) {
   }
 
   if (std::string e = host::checkCaptureDir(options); !e.empty()) return usageError(e);
-  // Output to a closed pipe is dropped, not fatal.
+  if (std::string e = host::checkRecording(options); !e.empty()) return usageError(e);
+  // Output to a closed pipe (DOS output, ffmpeg) is an error to handle, not
+  // a reason to die.
   std::signal(SIGPIPE, SIG_IGN);
+  host::installStopSignals();
   if (options.headless) return host::runHeadless(options);
-  std::fprintf(stderr, "fishtank: this build has no window yet; use --headless\n");
+#ifdef FISHTANK_HAVE_WINDOW
+  return host::runWindow(options, processStart);
+#else
+  (void)processStart;
+  std::fprintf(stderr, "fishtank: this build has no window; use --headless\n");
   return 1;
+#endif
 }

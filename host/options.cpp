@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "host/keys.h"
+#include "host/quoting.h"
+#include "host/recorder.h"
 
 namespace host {
 namespace {
@@ -22,6 +24,12 @@ enum class Id {
   capture,
   captureRange,
   exportArt,
+  scale,
+  fullscreen,
+  exitAtEnd,
+  pauseAt,
+  record,
+  stats,
 };
 
 struct Spec {
@@ -31,7 +39,7 @@ struct Spec {
   bool repeatable;
 };
 
-constexpr std::array<Spec, 12> SPECS = {{
+constexpr std::array<Spec, 18> SPECS = {{
     {"--help", Id::help, false, false},
     {"--version", Id::version, false, false},
     {"--headless", Id::headless, false, false},
@@ -44,7 +52,19 @@ constexpr std::array<Spec, 12> SPECS = {{
     {"--capture", Id::capture, true, false},
     {"--capture-range", Id::captureRange, true, false},
     {"--export-art", Id::exportArt, true, false},
+    {"--scale", Id::scale, true, false},
+    {"--fullscreen", Id::fullscreen, false, false},
+    {"--exit-at-end", Id::exitAtEnd, false, false},
+    {"--pause-at", Id::pauseAt, true, false},
+    {"--record", Id::record, true, false},
+    {"--stats", Id::stats, false, false},
 }};
+
+std::string_view nameOf(Id id) {
+  for (const Spec& s : SPECS)
+    if (s.id == id) return s.name;
+  return "";
+}
 
 const Spec* findSpec(std::string_view name) {
   for (const Spec& s : SPECS)
@@ -52,14 +72,9 @@ const Spec* findSpec(std::string_view name) {
   return nullptr;
 }
 
-std::string quoted(std::string_view text) {
-  std::string s;
-  s.reserve(text.size() + 2);
-  s.push_back('"');
-  s.append(text);
-  s.push_back('"');
-  return s;
-}
+}  // namespace
+
+namespace {
 
 std::string problem(std::string_view option, std::string_view what, std::string_view value) {
   return std::string(option) + ": " + std::string(what) + ": " + quoted(value);
@@ -246,6 +261,25 @@ class Parser {
         o.action = Action::exportArt;
         o.exportArt = std::string(value);
         return "";
+      case Id::scale: {
+        const Number n = parseNumber(name, "", value, 1, MAX_SCALE);
+        if (n.error.empty()) o.scale = int(n.value);
+        return n.error;
+      }
+      case Id::fullscreen: o.fullscreen = true; return "";
+      case Id::exitAtEnd: o.exitAtEnd = true; return "";
+      case Id::stats: o.stats = true; return "";
+      case Id::pauseAt: {
+        const Number n = parseNumber(name, "", value, 0, MAX_FRAME_COUNT - 1);
+        if (n.error.empty()) o.pauseAt = n.value;
+        return n.error;
+      }
+      case Id::record:
+        if (value.empty()) return std::string(name) + ": empty file name";
+        if (containerOf(std::string(value)).empty())
+          return problem(name, "the file name must end in .mp4, .mkv or .webm", value);
+        o.record = std::string(value);
+        return "";
     }
     return "";
   }
@@ -254,10 +288,13 @@ class Parser {
     if (o.action == Action::exportArt) {
       for (Id id : seen_) {
         if (id == Id::exportArt || id == Id::overwrite) continue;
-        for (const Spec& s : SPECS)
-          if (s.id == id) return "--export-art: cannot be combined with " + std::string(s.name);
+        return "--export-art: cannot be combined with " + std::string(nameOf(id));
       }
       return "";
+    }
+    if (o.headless) {
+      for (Id id : {Id::scale, Id::fullscreen, Id::exitAtEnd, Id::pauseAt})
+        if (given(id)) return std::string(nameOf(id)) + ": only for the window, not with --headless";
     }
     if (given(Id::captureDir) && !given(Id::capture)) return "--capture-dir: needs --capture raw|rendered|both";
     if (given(Id::capture) && !given(Id::captureDir)) return "--capture: needs --capture-dir DIR";
@@ -269,6 +306,7 @@ class Parser {
         return "--capture-range: frame " + std::to_string(o.captureRange->last) + " is " + run;
       for (const KeyPress& k : o.keys)
         if (k.frame >= *o.frames) return "--key: frame " + std::to_string(k.frame) + " is " + run;
+      if (o.pauseAt && *o.pauseAt >= *o.frames) return "--pause-at: frame " + std::to_string(*o.pauseAt) + " is " + run;
     }
     return "";
   }
@@ -311,13 +349,34 @@ Capturing frames as PNG:
   --capture-range F:L      capture frames F to L only (inclusive)
   --overwrite              replace existing files
 
+The window:
+  --scale N                window size: N times 640x480 (default: the largest
+                           that fits the desktop comfortably)
+  --fullscreen             start in fullscreen (F11 or Alt+Enter toggle it)
+  --exit-at-end            close when the program ends, instead of showing its
+                           last screen until a key is pressed
+  --pause-at N             freeze the picture at display frame N (for tests
+                           and for looking); the window stays until closed
+  --stats                  print pacing, start-up and CPU figures at the end
+  Keys: F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at
+  640x480 and fishtank-NNNN-native.png in the current directory); all other
+  keys reach the virtual keyboard.
+
+Recording:
+  --record FILE            record every display frame at 70.086 frames a
+                           second as video (1280x960) through ffmpeg; the
+                           container follows the name: .mp4, .mkv or .webm.
+                           Works with and without --headless.
+
 Other:
   --export-art FILE        write the art sheet as an indexed PNG and exit
   --help                   show this text and exit
   --version                show the version and exit
 
 Exit status: the program's exit code (0 after the credits, 1 when the display
-is refused), 0 when --frames ended the run, 2 for a bad command line.
+is refused), 0 when --frames ended the run or the window was closed, 130 and
+143 after Ctrl+C and SIGTERM, 1 when no display is available or a file could
+not be written, 2 for a bad command line.
 )";
 }
 

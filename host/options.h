@@ -60,6 +60,7 @@ struct Options {
   std::optional<uint64_t> pauseAt;
 
   std::string record;
+  bool stats = false;
 
   // The frames to capture: the range given, else every frame of the run that
   // a file name can number.

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "host/quoting.h"
+
 namespace host {
 namespace {
 
@@ -28,9 +30,21 @@ struct PngErrors {
 };
 
 void onPngError(png_structp png, png_const_charp message) {
-  static_cast<PngErrors*>(png_get_error_ptr(png))->message = message;
+  std::string& m = static_cast<PngErrors*>(png_get_error_ptr(png))->message;
+  if (m.empty()) m = message;
   png_longjmp(png, 1);
 }
+
+// libpng's own writer reports any failure as "Write Error"; this one tells
+// what failed (a full disk, say).
+void writeBytes(png_structp png, png_bytep data, png_size_t size) {
+  FILE* file = static_cast<FILE*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, size, file) == size) return;
+  static_cast<PngErrors*>(png_get_error_ptr(png))->message = std::strerror(errno);
+  png_error(png, "write failed");
+}
+
+void flushBytes(png_structp png) { std::fflush(static_cast<FILE*>(png_get_io_ptr(png))); }
 
 void onPngWarning(png_structp, png_const_charp) {}
 
@@ -49,7 +63,7 @@ bool encode(FILE* file, int width, int height, int colourType, std::span<const p
     if (errors.message.empty()) errors.message = "out of memory";
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, file, writeBytes, flushBytes);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colourType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (colourType == PNG_COLOR_TYPE_PALETTE) {
@@ -64,48 +78,66 @@ bool encode(FILE* file, int width, int height, int colourType, std::span<const p
   return true;
 }
 
-std::string writeAtomically(const std::string& path, int width, int height, int colourType,
+std::string writeAtomically(const std::string& path, IfExists ifExists, int width, int height, int colourType,
                             std::span<const png_color> palette, const std::function<const uint8_t*(int)>& row) {
   const std::string temporary = temporaryNameFor(path);
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return "cannot create " + temporary + ": " + std::strerror(errno);
+  if (fd < 0) return "cannot create " + quoted(temporary) + ": " + std::strerror(errno);
   FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
     const int e = errno;
     close(fd);
     unlink(temporary.c_str());
-    return "cannot write " + temporary + ": " + std::strerror(e);
+    return "cannot write " + quoted(temporary) + ": " + std::strerror(e);
   }
   PngErrors errors;
   const bool encoded = encode(file, width, height, colourType, palette, row, errors);
   const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  const int flushErrno = errno;
+  int fileErrno = errno;
   const bool closed = std::fclose(file) == 0;
+  if (flushed && !closed) fileErrno = errno;
   if (!encoded || !flushed || !closed) {
     unlink(temporary.c_str());
-    return "cannot write " + path + ": " + (!encoded ? errors.message : std::string(std::strerror(flushErrno)));
+    return "cannot write " + quoted(path) + ": " + (!encoded ? errors.message : std::string(std::strerror(fileErrno)));
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    unlink(temporary.c_str());
-    return "cannot rename " + temporary + " to " + path + ": " + std::strerror(e);
-  }
-  return "";
+  return publishFile(temporary, path, ifExists);
 }
 
 }  // namespace
 
-std::string writePng(const std::string& path, const IndexedPicture& picture) {
+// Gives the complete file its name: rename replaces, link never does.
+std::string publishFile(const std::string& temporary, const std::string& path, IfExists ifExists) {
+  if (ifExists == IfExists::keep) {
+    const int linked = link(temporary.c_str(), path.c_str());
+    const int e = errno;
+    // File systems without hard links: look, then rename.
+    const bool noLinks = linked != 0 && (e == EPERM || e == ENOTSUP || e == ENOSYS);
+    if (!noLinks || access(path.c_str(), F_OK) == 0) {
+      unlink(temporary.c_str());
+      if (linked == 0) return "";
+      if (e == EEXIST || noLinks) return FILE_EXISTS;
+      return "cannot name " + quoted(path) + ": " + std::strerror(e);
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    unlink(temporary.c_str());
+    return "cannot rename " + quoted(temporary) + " to " + quoted(path) + ": " + std::strerror(e);
+  }
+  return "";
+}
+
+std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists) {
   std::array<png_color, 256> palette{};
   for (size_t i = 0; i < palette.size(); ++i)
     palette[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
-  return writeAtomically(path, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette,
+  return writeAtomically(path, ifExists, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette,
                          [&picture](int y) { return picture.pixels.data() + size_t(y) * picture.width; });
 }
 
-std::string writePng(const std::string& path, const RgbPicture& picture) {
+std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists) {
   std::vector<uint8_t> line(size_t(picture.width) * 3);
-  return writeAtomically(path, picture.width, picture.height, PNG_COLOR_TYPE_RGB, {}, [&](int y) {
+  return writeAtomically(path, ifExists, picture.width, picture.height, PNG_COLOR_TYPE_RGB, {}, [&](int y) {
     const uint32_t* in = picture.pixels.data() + size_t(y) * picture.width;
     for (int x = 0; x < picture.width; ++x) {
       line[3 * x] = uint8_t(in[x] >> 16);

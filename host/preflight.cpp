@@ -9,10 +9,11 @@
 #include <cstring>
 #include <memory>
 
+#include "host/quoting.h"
+#include "host/recorder.h"
+
 namespace host {
 namespace {
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // Creating a file is the only sure test of writability (read-only mounts,
 // access control lists, root).
@@ -77,6 +78,12 @@ std::string checkOutputFile(const std::string& option, const std::string& path, 
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   return checkDirectory(option, dir);
+}
+
+std::string checkRecording(const Options& options) {
+  if (options.record.empty()) return "";
+  if (findFfmpeg().empty()) return "--record: no ffmpeg program on PATH (install ffmpeg to record)";
+  return checkOutputFile("--record", options.record, options.overwrite);
 }
 
 }  // namespace host

@@ -12,6 +12,9 @@ namespace host {
 // capture would replace (unless --overwrite). An error message, or empty.
 std::string checkCaptureDir(const Options& options);
 
+// The recording's file can be created and the ffmpeg program is on PATH.
+std::string checkRecording(const Options& options);
+
 // An output file can be created at `path` (its directory exists and is
 // writable) and, unless `overwrite`, does not exist yet.
 std::string checkOutputFile(const std::string& option, const std::string& path, bool overwrite);

@@ -1,0 +1,130 @@
+// What one display frame costs the host: the machine with and without the
+// scan-out, how much of the picture changes from frame to frame, and the
+// host's own work on a frame (scaling, PNG encoding).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/intro.h"
+#include "host/png_file.h"
+#include "host/scaler.h"
+#include "platform/virtual_pc.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The aquarium runs from about frame 391; these frames are well inside it.
+constexpr uint64_t FIRST = 450;
+constexpr uint64_t LAST = 750;
+
+struct Measure : vpc::FrameObserver {
+  vpc::Capture capture = vpc::Capture::none;
+  Clock::time_point start;
+  double seconds = 0;
+  uint64_t frames = 0;
+  std::vector<uint32_t> previous;
+  uint64_t changedRows = 0, changedPixels = 0, rowsCompared = 0;
+  bool compare = false;
+
+  vpc::Capture frameBegins(vpc::VirtualPc&, uint64_t n) override {
+    if (n == FIRST) start = Clock::now();
+    if (n == LAST) {
+      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      frames = LAST - FIRST;
+      throw vpc::RunStopped{0};
+    }
+    return n >= FIRST - 1 ? capture : vpc::Capture::none;
+  }
+  void frameScanned(const vpc::FrameImage& image) override {
+    if (!compare) return;
+    if (previous.size() == image.rgb.size()) {
+      for (int y = 0; y < image.height; ++y) {
+        const uint32_t* a = image.rgb.data() + size_t(y) * image.width;
+        const uint32_t* b = previous.data() + size_t(y) * image.width;
+        ++rowsCompared;
+        if (std::memcmp(a, b, size_t(image.width) * 4) == 0) continue;
+        ++changedRows;
+        for (int x = 0; x < image.width; ++x) changedPixels += a[x] != b[x];
+      }
+    }
+    previous = image.rgb;
+  }
+};
+
+Measure runAquarium(vpc::Capture capture, bool compare) {
+  Measure m;
+  m.capture = capture;
+  m.compare = compare;
+  vpc::MachineConfig config;
+  config.redirectedStdout = [](std::span<const uint8_t>) {};
+  vpc::VirtualPc pc(config);
+  pc.setObserver(&m);
+  pc.run(app::startProgram);
+  return m;
+}
+
+// Per display frame of the aquarium: the program, its interrupts and, when
+// asked, the scan-out of the whole picture.
+void BM_HostAquariumFrame(benchmark::State& state) {
+  const auto capture = static_cast<vpc::Capture>(state.range(0));
+  double seconds = 0;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    const Measure m = runAquarium(capture, false);
+    seconds += m.seconds;
+    frames += m.frames;
+  }
+  state.counters["us/frame"] = 1e6 * seconds / double(frames);
+  state.counters["core % at 70 Hz"] = 100.0 * 70.086 * seconds / double(frames);
+}
+BENCHMARK(BM_HostAquariumFrame)
+    ->Arg(int(vpc::Capture::none))
+    ->Arg(int(vpc::Capture::rendered))
+    ->Arg(int(vpc::Capture::raw))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// How much of the shown picture changes between two frames of the aquarium.
+void BM_HostAquariumChanges(benchmark::State& state) {
+  Measure m;
+  for (auto _ : state) m = runAquarium(vpc::Capture::rendered, true);
+  state.counters["changed rows %"] = 100.0 * double(m.changedRows) / double(m.rowsCompared);
+  state.counters["changed pixels %"] = 100.0 * double(m.changedPixels) / double(m.rowsCompared * 640);
+}
+BENCHMARK(BM_HostAquariumChanges)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+std::vector<uint32_t> testPicture(int w, int h) {
+  std::vector<uint32_t> p(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p[size_t(y) * w + x] = uint32_t((x / 2 * 2654435761u) ^ (y / 2 * 40503u)) & 0xFFFFFF;
+  return p;
+}
+
+// A frame scaled for the video (1280x960) or a screenshot (640x480).
+void BM_HostScale(benchmark::State& state) {
+  const int outW = int(state.range(0)), outH = outW * 3 / 4;
+  const std::vector<uint32_t> in = testPicture(640, 400);
+  std::vector<uint8_t> out(size_t(outW) * outH * 3);
+  host::Scaler scaler(640, 400, outW, outH);
+  for (auto _ : state) {
+    scaler.scale(in, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_HostScale)->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond);
+
+// A captured frame as PNG: the rendered 640x400 picture.
+void BM_HostPngRendered(benchmark::State& state) {
+  const std::vector<uint32_t> in = testPicture(640, 400);
+  const std::string path = "/tmp/fishtank-bench-" + std::to_string(getpid()) + ".png";
+  for (auto _ : state) host::writePng(path, host::RgbPicture{640, 400, in});
+  unlink(path.c_str());
+}
+BENCHMARK(BM_HostPngRendered)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The virtual PC in real time, on a thread of its own: each display frame
+// starts when it is due on the wall clock, keys from the host reach the
+// keyboard, and the newest frame waits for the presenter.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "host/options.h"
+#include "host/pacer.h"
+#include "host/run_outputs.h"
+#include "host/run_script.h"
+#include "platform/virtual_pc.h"
+
+namespace host {
+
+// The columns of one picture row that changed, inclusive; empty when first > last.
+struct RowSpan {
+  int first = 1 << 30;
+  int last = -1;
+  bool empty() const { return first > last; }
+  void add(int from, int to) {
+    first = std::min(first, from);
+    last = std::max(last, to);
+  }
+};
+
+// The picture for the screen, and what changed in it since it was last taken.
+struct ShownFrame {
+  uint64_t number = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;     // 0x00RRGGBB, the whole picture
+  std::vector<RowSpan> changed;  // one a row
+  bool resized = false;          // a new size: everything changed
+};
+
+// How closely frame starts met their deadlines, in nanoseconds.
+struct PacingStats {
+  uint64_t frames = 0;
+  int64_t lateSum = 0;
+  int64_t lateSquares = 0;  // in microseconds squared
+  int64_t lateMax = 0;
+};
+
+class LiveMachine : private vpc::FrameObserver {
+ public:
+  static constexpr int EXIT_OUTPUT_FAILED = 1;
+
+  // `frameReady` is called on the machine's thread whenever a new frame or a
+  // change of state (the program's end, the run's end) is there to see.
+  LiveMachine(const Options& options, RunOutputs& outputs, std::function<void()> frameReady);
+  ~LiveMachine();
+  LiveMachine(const LiveMachine&) = delete;
+  LiveMachine& operator=(const LiveMachine&) = delete;
+
+  void start();
+  // Scan codes from the host's keyboard; one reaches the port per frame, so
+  // that a press and its release never fall into the same frame.
+  void queueKeys(std::span<const uint8_t> codes);
+  // Ends the run with this exit code (the first request counts).
+  void stop(int exitCode);
+  // Brings `frame` up to the newest picture, copying what changed since the
+  // last call; false when nothing new happened.
+  bool takeFrame(ShownFrame& frame);
+
+  bool programEnded() const { return programEnded_; }
+  int programCode() const { return programCode_; }
+  bool finished() const { return finished_; }
+  // Waits for the machine's thread; the run's exit code.
+  int join();
+  PacingStats stats();
+
+ private:
+  vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override;
+  void frameScanned(const vpc::FrameImage& image) override;
+  void run();
+  [[noreturn]] void endRun(int exitCode);
+
+  const Options& options_;
+  RunOutputs& outputs_;
+  std::function<void()> frameReady_;
+  RunScript script_;
+  Pacer pacer_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<uint8_t> keys_;
+  std::optional<int> stopCode_;
+  // The newest picture, written by the machine's thread under the mutex;
+  // `pending_` says what changed in it since the presenter last took it.
+  ShownFrame newest_;
+  std::vector<RowSpan> pending_;
+  bool pendingAny_ = false;
+  bool pendingResize_ = false;
+  bool pendingFrame_ = false;
+  struct RowChange {
+    int row, first, last;
+  };
+  std::vector<RowChange> changes_;  // the machine thread's scratch
+  PacingStats stats_;
+
+  std::atomic<bool> programEnded_{false};
+  std::atomic<int> programCode_{0};
+  std::atomic<bool> finished_{false};
+  int exitCode_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace host

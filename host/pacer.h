@@ -1,0 +1,35 @@
+// Real-time pacing: each display frame starts when its virtual time is due
+// on the wall clock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace host {
+
+// Virtual time as nanoseconds, rounded down; exact for any run shorter than
+// millions of years.
+int64_t virtualNanoseconds(vpc::Ticks t);
+
+// Wall-clock deadlines for virtual instants. The deadline of a virtual time
+// is the start plus that time, so errors never accumulate; after a stall
+// (a suspended laptop, a debugger) the start moves on instead of the machine
+// racing to catch up.
+class Pacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds MAX_LAG{250};
+
+  explicit Pacer(Clock::time_point start = Clock::now()) : start_(start) {}
+
+  // When virtual time t is due; `now` is the present wall-clock time.
+  Clock::time_point deadline(vpc::Ticks t, Clock::time_point now);
+  Clock::time_point start() const { return start_; }
+
+ private:
+  Clock::time_point start_;
+};
+
+}  // namespace host

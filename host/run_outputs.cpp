@@ -1,0 +1,43 @@
+#include "host/run_outputs.h"
+
+namespace host {
+
+RunOutputs::RunOutputs(const Options& options)
+    : captureRaw_(options.capture == CaptureKind::raw || options.capture == CaptureKind::both),
+      captureRendered_(options.capture == CaptureKind::rendered || options.capture == CaptureKind::both),
+      range_(options.effectiveCaptureRange()) {
+  if (options.capture != CaptureKind::none)
+    writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture);
+  if (!options.record.empty())
+    recorder_ = std::make_unique<Recorder>(options.record, options.overwrite, !options.headless);
+}
+
+std::string RunOutputs::start() { return recorder_ ? recorder_->start() : ""; }
+
+vpc::Capture RunOutputs::wanted(uint64_t n, bool presenting) const {
+  const bool inRange = writer_ && range_.contains(n);
+  const bool raw = inRange && captureRaw_;
+  const bool rendered = (inRange && captureRendered_) || presenting || recorder_;
+  if (raw && rendered) return vpc::Capture::both;
+  if (raw) return vpc::Capture::raw;
+  return rendered ? vpc::Capture::rendered : vpc::Capture::none;
+}
+
+void RunOutputs::frameScanned(const vpc::FrameImage& image) {
+  if (writer_ && range_.contains(image.number)) writer_->write(image);
+  if (recorder_) recorder_->write(image);
+}
+
+std::string RunOutputs::error() {
+  if (writer_)
+    if (std::string e = writer_->error(); !e.empty()) return e;
+  return recorder_ ? recorder_->error() : "";
+}
+
+std::string RunOutputs::finish() {
+  const std::string captured = writer_ ? writer_->finish() : "";
+  const std::string recorded = recorder_ ? recorder_->finish() : "";
+  return captured.empty() ? recorded : captured;
+}
+
+}  // namespace host

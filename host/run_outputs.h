@@ -1,0 +1,35 @@
+// The files a run writes while it runs: captured PNG frames and the video.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/frame_writer.h"
+#include "host/options.h"
+#include "host/recorder.h"
+#include "platform/virtual_pc.h"
+
+namespace host {
+
+class RunOutputs {
+ public:
+  explicit RunOutputs(const Options& options);
+
+  // Starts what needs starting (ffmpeg); an error message, or empty.
+  std::string start();
+  // What to capture of frame n; `presenting` when a window shows every frame.
+  vpc::Capture wanted(uint64_t n, bool presenting) const;
+  void frameScanned(const vpc::FrameImage& image);
+  // The first failure so far, or empty.
+  std::string error();
+  // Waits until everything is written and the video is closed.
+  std::string finish();
+
+ private:
+  bool captureRaw_, captureRendered_;
+  FrameRange range_;
+  std::unique_ptr<FrameWriter> writer_;
+  std::unique_ptr<Recorder> recorder_;
+};
+
+}  // namespace host

@@ -1,0 +1,497 @@
+#include "host/window.h"
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "host/live_machine.h"
+#include "host/run_outputs.h"
+#include "host/screenshot.h"
+#include "host/signals.h"
+#include "host/window_keys.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int BASE_WIDTH = 640;  // the 4:3 picture at scale 1
+constexpr int BASE_HEIGHT = 480;
+// "Comfortably": the window, with its frame, leaves a tenth of the desktop.
+constexpr double DESKTOP_SHARE = 0.9;
+// The main thread wakes at least this often to notice signals.
+constexpr int EVENT_WAIT_MS = 100;
+
+double secondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+int defaultScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  const int byWidth = int(usable.w * DESKTOP_SHARE) / BASE_WIDTH;
+  const int byHeight = int(usable.h * DESKTOP_SHARE) / BASE_HEIGHT;
+  return std::max(1, std::min(byWidth, byHeight));
+}
+
+// The largest 4:3 rectangle in the output, centred: the rest is letterbox.
+SDL_Rect pictureRect(int outputWidth, int outputHeight) {
+  int w = outputWidth, h = outputWidth * 3 / 4;
+  if (h > outputHeight) {
+    h = outputHeight;
+    w = outputHeight * 4 / 3;
+  }
+  return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
+// Draws frames into the window.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual const char* name() const = 0;
+  // Takes in what changed in the frame, and shows it.
+  virtual bool show(const ShownFrame& frame) = 0;
+  // Draws the whole window again (a new size, an expose).
+  virtual void redraw() = 0;
+};
+
+// On a GPU: the frame is a texture; each present first enlarges it by whole
+// pixels and then smooths it down to the window, which keeps the pixels
+// sharp at any size.
+class GpuPresenter : public Presenter {
+ public:
+  explicit GpuPresenter(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    name_ = info.name != nullptr ? info.name : "?";
+    sharp_ = SDL_RenderTargetSupported(renderer);
+  }
+  ~GpuPresenter() override {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+    SDL_DestroyRenderer(renderer_);
+  }
+  const char* name() const override { return name_.c_str(); }
+
+  bool show(const ShownFrame& frame) override {
+    if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+      if (texture_ == nullptr) return false;
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      width_ = frame.width;
+      height_ = frame.height;
+      SDL_UpdateTexture(texture_, nullptr, frame.rgb.data(), frame.width * 4);
+    } else {
+      // The rows that changed, as one rectangle.
+      int y0 = frame.height, y1 = -1;
+      RowSpan columns;
+      for (int y = 0; y < frame.height; ++y) {
+        const RowSpan& c = frame.changed[size_t(y)];
+        if (c.empty()) continue;
+        y0 = std::min(y0, y);
+        y1 = y;
+        columns.add(c.first, c.last);
+      }
+      if (y1 >= 0) {
+        const SDL_Rect r{columns.first, y0, columns.last - columns.first + 1, y1 - y0 + 1};
+        SDL_UpdateTexture(texture_, &r, frame.rgb.data() + size_t(y0) * frame.width + columns.first, frame.width * 4);
+      }
+    }
+    redraw();
+    return true;
+  }
+
+  void redraw() override {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const SDL_Rect dst = pictureRect(ow, oh);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ != nullptr) {
+      SDL_Texture* source = sharp_ ? enlarge(dst.w, dst.h) : nullptr;
+      SDL_RenderCopy(renderer_, source != nullptr ? source : texture_, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  // The frame enlarged by whole multiples to at least w x h, or null when
+  // the plain texture will do.
+  SDL_Texture* enlarge(int w, int h) {
+    const int fx = std::max(1, (w + width_ - 1) / width_), fy = std::max(1, (h + height_ - 1) / height_);
+    if (fx * width_ == w && fy * height_ == h) return nullptr;  // exact: nearest is already sharp
+    if (enlarged_ == nullptr || enlargedW_ != fx * width_ || enlargedH_ != fy * height_) {
+      if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+      enlarged_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, fx * width_, fy * height_);
+      if (enlarged_ == nullptr) {
+        sharp_ = false;
+        return nullptr;
+      }
+      SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+      enlargedW_ = fx * width_;
+      enlargedH_ = fy * height_;
+    }
+    SDL_SetRenderTarget(renderer_, enlarged_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return enlarged_;
+  }
+
+  SDL_Renderer* renderer_;
+  std::string name_;
+  bool sharp_ = false;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0, height_ = 0;
+  SDL_Texture* enlarged_ = nullptr;
+  int enlargedW_ = 0, enlargedH_ = 0;
+};
+
+// Without a GPU: the frame is scaled (nearest pixel) straight into the
+// window's shared-memory surface, and only the rows that changed are
+// scaled and sent to the display.
+class SurfacePresenter : public Presenter {
+ public:
+  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  const char* name() const override { return "surface"; }
+
+  bool show(const ShownFrame& frame) override {
+    frame_ = &frame;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_ || frame.width != width_ ||
+        frame.height != height_ || frame.resized) {
+      redraw();
+      return true;
+    }
+    rects_.clear();
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    SDL_Rect run{0, 0, 0, 0};
+    for (int dy = 0; dy < dst_.h; ++dy) {
+      const RowSpan& c = frame.changed[size_t(rowOf_[size_t(dy)])];
+      if (c.empty()) {
+        if (run.h > 0) rects_.push_back(run);
+        run.h = 0;
+        continue;
+      }
+      const int x0 = firstColumn_[size_t(c.first)], x1 = firstColumn_[size_t(c.last) + 1];
+      drawRow(surface, dy, x0, x1);
+      if (run.h == 0) {
+        run = {dst_.x + x0, dst_.y + dy, x1 - x0, 1};
+      } else {
+        const int left = std::min(run.x, dst_.x + x0), right = std::max(run.x + run.w, dst_.x + x1);
+        run.x = left;
+        run.w = right - left;
+        ++run.h;
+      }
+    }
+    if (run.h > 0) rects_.push_back(run);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    return true;
+  }
+
+  void redraw() override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    surface_ = surface;
+    surfaceW_ = surface->w;
+    surfaceH_ = surface->h;
+    dst_ = pictureRect(surface->w, surface->h);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (frame_ != nullptr && frame_->width > 0 && dst_.w > 0 && dst_.h > 0) {
+      width_ = frame_->width;
+      height_ = frame_->height;
+      // Source row of each window row; first window column of each source column.
+      rowOf_.resize(size_t(dst_.h));
+      for (int dy = 0; dy < dst_.h; ++dy) rowOf_[size_t(dy)] = int((int64_t(dy) * 2 + 1) * height_ / (2 * dst_.h));
+      columnOf_.resize(size_t(dst_.w));
+      for (int dx = 0; dx < dst_.w; ++dx) columnOf_[size_t(dx)] = int((int64_t(dx) * 2 + 1) * width_ / (2 * dst_.w));
+      firstColumn_.assign(size_t(width_) + 1, dst_.w);
+      for (int dx = dst_.w - 1; dx >= 0; --dx) firstColumn_[size_t(columnOf_[size_t(dx)])] = dx;
+      for (int sx = width_ - 1; sx >= 0; --sx)
+        firstColumn_[size_t(sx)] = std::min(firstColumn_[size_t(sx)], firstColumn_[size_t(sx) + 1]);
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      for (int dy = 0; dy < dst_.h; ++dy) drawRow(surface, dy, 0, dst_.w);
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(window_);
+  }
+
+ private:
+  // Window columns [x0, x1) of picture row dy.
+  void drawRow(SDL_Surface* surface, int dy, int x0, int x1) {
+    const uint32_t* src = frame_->rgb.data() + size_t(rowOf_[size_t(dy)]) * width_;
+    auto* out = reinterpret_cast<uint8_t*>(surface->pixels) + size_t(dst_.y + dy) * surface->pitch;
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
+      uint32_t* px = reinterpret_cast<uint32_t*>(out) + dst_.x;
+      const uint32_t alpha = f->Amask;
+      for (int dx = x0; dx < x1; ++dx) px[dx] = src[columnOf_[size_t(dx)]] | alpha;
+      return;
+    }
+    for (int dx = x0; dx < x1; ++dx) {
+      const uint32_t c = src[columnOf_[size_t(dx)]];
+      const Uint32 v = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+      std::memcpy(out + size_t(dst_.x + dx) * f->BytesPerPixel, &v, f->BytesPerPixel);
+    }
+  }
+
+  SDL_Window* window_;
+  const ShownFrame* frame_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  int surfaceW_ = 0, surfaceH_ = 0;
+  int width_ = 0, height_ = 0;
+  SDL_Rect dst_{};
+  std::vector<int> rowOf_, columnOf_, firstColumn_;
+  std::vector<SDL_Rect> rects_;
+};
+
+// Mesa's software rasterisers draw on the CPU, at a far higher cost than
+// scaling into the window's surface directly.
+bool drawsOnCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  const std::string name = info.name != nullptr ? info.name : "";
+  if (name == "software") return true;
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = getString != nullptr ? getString(GL_RENDERER_NAME) : nullptr;
+  if (text == nullptr) return false;
+  const std::string gl = reinterpret_cast<const char*>(text);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+struct Figures {
+  uint64_t presented = 0;
+  Clock::time_point firstShown{};
+};
+
+void printStats(LiveMachine& machine, const Figures& figures, Clock::time_point processStart,
+                const std::string& renderer) {
+  const PacingStats p = machine.stats();
+  const double frames = double(std::max<uint64_t>(p.frames, 1));
+  const double meanUs = double(p.lateSum) / frames / 1000.0;
+  const double sdUs = std::sqrt(std::max(0.0, double(p.lateSquares) / frames - meanUs * meanUs));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  const double wall = secondsOf(Clock::now() - processStart);
+  const double startUp = figures.presented > 0 ? secondsOf(figures.firstShown - processStart) * 1000.0 : 0.0;
+  std::fprintf(stderr,
+               "fishtank: stats: renderer %s; %llu frames started, %llu presented; frame start lateness mean %.0f us,"
+               " sd %.0f us, max %.0f us; first frame shown %.1f ms after start; CPU %.3f s in %.1f s (%.2f %% of "
+               "one core)\n",
+               renderer.c_str(), static_cast<unsigned long long>(p.frames),
+               static_cast<unsigned long long>(figures.presented), meanUs, sdUs, double(p.lateMax) / 1000.0, startUp,
+               cpu, wall, wall > 0 ? 100.0 * cpu / wall : 0.0);
+}
+
+// Why no window can be shown, or empty once the video system is up. SDL
+// falls back to drivers that show nothing; only a driver asked for by name
+// (SDL_VIDEODRIVER) may be one of those.
+std::string displayProblem() {
+  const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!driverNamed && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (!driverNamed && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+    SDL_Quit();
+    return "the only video driver is \"" + driver + "\"";
+  }
+  return "";
+}
+
+class Window {
+ public:
+  Window(const Options& options, Clock::time_point processStart)
+      : options_(options), processStart_(processStart), outputs_(options) {}
+
+  ~Window() {
+    presenter_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  int run() {
+    if (std::string e = displayProblem(); !e.empty()) {
+      std::fprintf(stderr, "fishtank: no display available (%s); use --headless to run without a window\n", e.c_str());
+      return EXIT_NO_DISPLAY;
+    }
+    if (std::string e = open(); !e.empty()) {
+      std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
+      return EXIT_NO_DISPLAY;
+    }
+    if (std::string e = outputs_.start(); !e.empty()) {
+      std::fprintf(stderr, "fishtank: %s\n", e.c_str());
+      return LiveMachine::EXIT_OUTPUT_FAILED;
+    }
+    frameEvent_ = SDL_RegisterEvents(1);
+    LiveMachine machine(options_, outputs_, [this] {
+      // One wake-up at a time: the presenter takes the newest frame anyway.
+      if (eventPending_.exchange(true)) return;
+      SDL_Event e{};
+      e.type = frameEvent_;
+      SDL_PushEvent(&e);
+    });
+    machine_ = &machine;
+    machine.start();
+    loop();
+    int code = machine.join();
+    const std::string error = outputs_.finish();
+    if (!error.empty()) {
+      std::fprintf(stderr, "fishtank: %s\n", error.c_str());
+      code = LiveMachine::EXIT_OUTPUT_FAILED;
+    }
+    if (options_.stats) printStats(machine, figures_, processStart_, presenter_->name());
+    machine_ = nullptr;
+    return code;
+  }
+
+ private:
+  std::string open() {
+    const int scale = options_.scale.value_or(defaultScale());
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("fishtank", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BASE_WIDTH * scale,
+                               BASE_HEIGHT * scale, flags);
+    if (window_ == nullptr) return SDL_GetError();
+    SDL_SetWindowMinimumSize(window_, BASE_WIDTH / 2, BASE_HEIGHT / 2);
+    // A renderer on the GPU, with vsync; else the window's own surface. A
+    // renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && drawsOnCpu(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+    if (renderer != nullptr) {
+      presenter_ = std::make_unique<GpuPresenter>(renderer);
+    } else {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      presenter_ = std::make_unique<SurfacePresenter>(window_);
+    }
+    return "";
+  }
+
+  void loop() {
+    while (!machine_->finished()) {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, EVENT_WAIT_MS)) {
+        handle(e);
+        while (SDL_PollEvent(&e)) handle(e);
+      }
+      if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
+      if (machine_->takeFrame(frame_)) show();
+    }
+  }
+
+  void show() {
+    if (!presenter_->show(frame_)) return;
+    if (figures_.presented++ == 0) {
+      figures_.firstShown = Clock::now();
+      // Shown only now, at its size and with its first picture.
+      SDL_ShowWindow(window_);
+      presenter_->redraw();
+    }
+    if (options_.pauseAt && frame_.number == *options_.pauseAt && !pauseReported_) {
+      pauseReported_ = true;
+      std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(frame_.number));
+    }
+  }
+
+  void toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  void screenshot() {
+    if (frame_.rgb.empty()) return;
+    const ScreenshotResult r = saveScreenshot(frame_);
+    if (!r.error.empty()) {
+      std::fprintf(stderr, "fishtank: %s\n", r.error.c_str());
+    } else {
+      std::fprintf(stderr, "fishtank: saved %s and %s\n", r.scaledPath.c_str(), r.nativePath.c_str());
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    if (e.type == frameEvent_) {
+      eventPending_ = false;
+      return;
+    }
+    switch (e.type) {
+      case SDL_QUIT: machine_->stop(0); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          presenter_->redraw();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: key(e.key); break;
+      default: break;
+    }
+  }
+
+  void key(const SDL_KeyboardEvent& k) {
+    const SDL_Scancode code = k.keysym.scancode;
+    const bool down = k.type == SDL_KEYDOWN;
+    // The host's own keys never reach the machine, their releases neither.
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+    const bool hostKey = code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12 ||
+                         (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER));
+    if (down && hostKey) {
+      heldHostKeys_.insert(code);
+      if (k.repeat) return;
+      if (code == SDL_SCANCODE_F12) {
+        screenshot();
+      } else {
+        toggleFullscreen();
+      }
+      return;
+    }
+    if (!down && heldHostKeys_.erase(code) > 0) return;
+    if (k.repeat) return;
+    if (machine_->programEnded()) {
+      if (down) machine_->stop(machine_->programCode());  // any key leaves the DOS prompt
+      return;
+    }
+    const std::vector<uint8_t> codes = setOneCodes(code, !down);
+    machine_->queueKeys(codes);
+  }
+
+  const Options& options_;
+  Clock::time_point processStart_;
+  RunOutputs outputs_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  LiveMachine* machine_ = nullptr;
+  Uint32 frameEvent_ = 0;
+  std::atomic<bool> eventPending_{false};
+  ShownFrame frame_;
+  Figures figures_;
+  bool pauseReported_ = false;
+  std::set<SDL_Scancode> heldHostKeys_;
+};
+
+}  // namespace
+
+int runWindow(const Options& options, Clock::time_point processStart) {
+  Window window(options, processStart);
+  return window.run();
+}
+
+}  // namespace host

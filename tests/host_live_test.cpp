@@ -1,0 +1,107 @@
+// The pieces of the live host that need no display: pacing deadlines,
+// numbered screenshots, and the keyboard's scan codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/pacer.h"
+#include "host/screenshot.h"
+#include "platform/clock.h"
+#include "platform/scan_timing.h"
+#ifdef FISHTANK_HAVE_WINDOW
+#include "host/window_keys.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::nanoseconds;
+
+TEST(HostPacer, DeadlinesFollowVirtualTimeExactly) {
+  // 359,200 dots at 25.175 MHz, a dot being 40,000 / 1,007 ns: 14,268,123.1 ns a frame.
+  const vpc::Ticks frame = vpc::MODE13_TIMING.unitsPerFrame();
+  EXPECT_EQ(host::virtualNanoseconds(frame), 14'268'123);
+  // An hour of frames (252,310) lands on its nanosecond: no drift.
+  EXPECT_EQ(host::virtualNanoseconds(frame * 252'310), 252'310LL * 359'200 * 40'000 / 1'007);
+  EXPECT_EQ(host::virtualNanoseconds(vpc::Ticks(vpc::UNITS_PER_SECOND) * 86'400 * 365), 31'536'000'000'000'000LL);
+
+  const host::Pacer::Clock::time_point start{};
+  host::Pacer pacer(start);
+  const nanoseconds seventyFrames(70LL * 359'200 * 40'000 / 1'007);
+  EXPECT_EQ(pacer.deadline(frame * 70, start), start + seventyFrames);
+  // Running late within bounds: the deadline stays where it was.
+  EXPECT_EQ(pacer.deadline(frame * 70, start + std::chrono::milliseconds(1100)), start + seventyFrames);
+}
+
+TEST(HostPacer, AStallMovesTheStartInsteadOfRacing) {
+  const host::Pacer::Clock::time_point start{};
+  host::Pacer pacer(start);
+  const vpc::Ticks frame = vpc::MODE13_TIMING.unitsPerFrame();
+  // Ten seconds suspended at frame 100: frame 100 is due now, frame 101 one
+  // frame later, not at once.
+  const auto resumed = start + std::chrono::seconds(10) + nanoseconds(host::virtualNanoseconds(frame * 100));
+  EXPECT_EQ(pacer.deadline(frame * 100, resumed), resumed);
+  EXPECT_EQ(pacer.deadline(frame * 101, resumed) - resumed,
+            nanoseconds(host::virtualNanoseconds(frame * 101) - host::virtualNanoseconds(frame * 100)));
+}
+
+class HostScreenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-shot-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(HostScreenshot, NumberedPairsNeverReplaceAFile) {
+  host::ShownFrame frame;
+  frame.width = 720;
+  frame.height = 400;
+  frame.rgb.assign(720 * 400, 0xAA5500);
+  std::ofstream(dir_ / "fishtank-0001.png") << "mine";
+  std::ofstream(dir_ / "fishtank-0002-native.png") << "mine too";
+  const host::ScreenshotResult first = host::saveScreenshot(frame, dir_.string());
+  ASSERT_EQ(first.error, "");
+  EXPECT_EQ(fs::path(first.scaledPath).filename(), "fishtank-0003.png");
+  EXPECT_EQ(fs::path(first.nativePath).filename(), "fishtank-0003-native.png");
+  const host::ScreenshotResult second = host::saveScreenshot(frame, dir_.string());
+  EXPECT_EQ(fs::path(second.scaledPath).filename(), "fishtank-0004.png");
+  std::ifstream mine(dir_ / "fishtank-0001.png");
+  std::string text;
+  mine >> text;
+  EXPECT_EQ(text, "mine");
+  // 640x480 and the native size, in the PNG header.
+  auto size = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char h[24];
+    f.read(reinterpret_cast<char*>(h), 24);
+    return std::pair{(h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19],
+                     (h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23]};
+  };
+  EXPECT_EQ(size(first.scaledPath), std::pair(640, 480));
+  EXPECT_EQ(size(first.nativePath), std::pair(720, 400));
+}
+
+#ifdef FISHTANK_HAVE_WINDOW
+TEST(HostWindowKeys, HostKeysBecomeSetOneCodes) {
+  using V = std::vector<uint8_t>;
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_ESCAPE, false), V{0x01});
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_ESCAPE, true), V{0x81});
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_A, false), V{0x1E});
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_M, true), V{0xB2});
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_1, false), V{0x02});
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_0, false), V{0x0B});
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_F10, false), V{0x44});
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_SPACE, false), V{0x39});
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_UP, false), (V{0xE0, 0x48}));
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_RCTRL, true), (V{0xE0, 0x9D}));
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_F11, false), V{}) << "F11 and F12 belong to the host";
+  EXPECT_EQ(host::setOneCodes(SDL_SCANCODE_F12, false), V{});
+}
+#endif
+
+}  // namespace

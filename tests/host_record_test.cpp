@@ -1,0 +1,127 @@
+// Recordings through the real ffmpeg: every frame at 70.086 frames a second,
+// 4:3, in each container, and still playable when the run is interrupted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/recorder.h"
+#include "host_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Probe = std::map<std::string, std::string>;
+
+// ffprobe's view of the video stream: counted packets, size, rate.
+Probe probe(const fs::path& file) {
+  const std::string ffprobe = host_test::onPath("ffprobe");
+  const auto [code, out] =
+      host_test::runToEnd({ffprobe, "-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                           "stream=codec_name,width,height,avg_frame_rate,nb_read_packets:format=duration", "-of",
+                           "default=nw=1", file.string()});
+  Probe p;
+  if (code != 0) return p;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (const size_t eq = line.find('='); eq != std::string::npos) p[line.substr(0, eq)] = line.substr(eq + 1);
+  return p;
+}
+
+double fraction(const std::string& text) {
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos) return std::atof(text.c_str());
+  const double d = std::atof(text.c_str() + slash + 1);
+  return d == 0 ? 0 : std::atof(text.substr(0, slash).c_str()) / d;
+}
+
+class HostRecord : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (host_test::onPath("ffmpeg").empty() || host_test::onPath("ffprobe").empty())
+      GTEST_SKIP() << "ffmpeg is not installed";
+    std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-record-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(HostRecord, TwentySecondsInEachContainer) {
+  constexpr int FRAMES = 1402;  // 20.004 s at 25,175,000 / 359,200 frames a second
+  for (const char* name : {"show.mp4", "show.mkv"}) {
+    const fs::path video = dir_ / name;
+    host_test::Process run(
+        {FISHTANK_BINARY, "--headless", "--frames", std::to_string(FRAMES), "--record", video.string()});
+    ASSERT_EQ(run.wait(), 0) << run.err();
+    const Probe p = probe(video);
+    EXPECT_EQ(p.count("codec_name") ? p.at("codec_name") : "", "h264") << name;
+    EXPECT_EQ(p.count("nb_read_packets") ? p.at("nb_read_packets") : "", std::to_string(FRAMES)) << name;
+    EXPECT_EQ(p.count("width") ? p.at("width") : "", "1280") << name;
+    EXPECT_EQ(p.count("height") ? p.at("height") : "", "960") << name;
+    EXPECT_NEAR(fraction(p.count("avg_frame_rate") ? p.at("avg_frame_rate") : "0"), 25175000.0 / 359200.0, 0.001)
+        << name;
+    EXPECT_NEAR(std::atof(p.count("duration") ? p.at("duration").c_str() : "0"), FRAMES * 359200.0 / 25175000.0, 0.02)
+        << name;
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+  }
+}
+
+// Ctrl+C in the middle of a run: the video is finished and plays.
+TEST_F(HostRecord, InterruptedRecordingStillPlays) {
+  for (const char* name : {"cut.mp4", "cut.mkv"}) {
+    const fs::path video = dir_ / name;
+    host_test::Process run({FISHTANK_BINARY, "--headless", "--record", video.string()});
+    ASSERT_TRUE(run.started());
+    // Until ffmpeg has written a good part of the file under its working name.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    uintmax_t written = 0;
+    while (written < 200'000 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind(std::string(".") + name, 0) == 0) written = e.file_size();
+    }
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(), 130) << run.err();
+    const Probe p = probe(video);
+    ASSERT_TRUE(p.count("nb_read_packets")) << name << " does not play";
+    EXPECT_GT(std::atoi(p.at("nb_read_packets").c_str()), 10) << name;
+    EXPECT_EQ(p.at("width"), "1280");
+  }
+}
+
+TEST(HostRecordArguments, FfmpegIsToldTheExactRateAndTheFormat) {
+  const std::vector<std::string> mkv = host::ffmpegArguments("/usr/bin/ffmpeg", "dir/.x.tmp", "mkv", false);
+  auto after = [&mkv](const std::string& option) {
+    for (size_t i = 0; i + 1 < mkv.size(); ++i)
+      if (mkv[i] == option) return mkv[i + 1];
+    return std::string();
+  };
+  EXPECT_EQ(mkv.front(), "/usr/bin/ffmpeg");
+  EXPECT_EQ(after("-framerate"), "25175000/359200");
+  EXPECT_EQ(after("-video_size"), "1280x960");
+  EXPECT_EQ(after("-pixel_format"), "rgb24");
+  EXPECT_EQ(after("-i"), "pipe:0");
+  EXPECT_EQ(after("-f"), "rawvideo") << "the input's format comes first";
+  EXPECT_EQ(mkv[mkv.size() - 2], "matroska");
+  EXPECT_EQ(mkv.back(), "file:dir/.x.tmp") << "no protocol is read into the name";
+  const std::vector<std::string> mp4 = host::ffmpegArguments("ffmpeg", "-odd:name", "mp4", true);
+  EXPECT_EQ(mp4.back(), "file:-odd:name");
+  EXPECT_NE(std::find(mp4.begin(), mp4.end(), "+frag_keyframe+empty_moov+default_base_moof"), mp4.end());
+  EXPECT_EQ(host::containerOf("a/b.WebM"), "webm");
+  EXPECT_EQ(host::containerOf("a.mp4/b"), "");
+  EXPECT_EQ(host::containerOf("show.avi"), "");
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The real window under a virtual X server: it shows the frames the headless
+// run captures, at 4:3, and it starts, stops and fails as it should.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/intro.h"
+#include "host_process.h"
+#include "platform/virtual_pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host_test::Process;
+
+// An X server of our own, on the first free display.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const std::string xvfb = host_test::onPath("Xvfb");
+    if (xvfb.empty()) return;
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    if (!server_->waitForStdout("\n", std::chrono::seconds(30))) return;
+    display_ = server_->out().substr(0, server_->out().find('\n'));
+    display_.insert(display_.begin(), ':');
+  }
+  ~VirtualDisplay() {
+    if (server_) server_->signal(SIGTERM);
+  }
+  bool ok() const { return !display_.empty(); }
+  const std::string& name() const { return display_; }
+
+ private:
+  std::unique_ptr<Process> server_;
+  std::string display_;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0x00RRGGBB
+};
+
+uint32_t bigEndian(const std::string& d, size_t at) {
+  return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
+         uint8_t(d[at + 3]);
+}
+
+// An X window dump: a big-endian header of 25 words, the window's name, the
+// colour map, then the pixels (here 24-bit colour in 32-bit words).
+Picture parseXwd(const std::string& d) {
+  Picture p;
+  if (d.size() < 100) return p;
+  auto field = [&d](int i) { return bigEndian(d, size_t(i) * 4); };
+  const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
+  const uint32_t bitsPerPixel = field(11), bytesPerLine = field(12);
+  const uint32_t redMask = field(14), greenMask = field(15), blueMask = field(16), colours = field(19);
+  if (field(1) != 7 || bitsPerPixel != 32) return p;
+  const size_t pixels = headerSize + size_t(colours) * 12;
+  if (d.size() < pixels + size_t(bytesPerLine) * height) return p;
+  auto channel = [](uint32_t v, uint32_t mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+      mask >>= 1;
+      ++shift;
+    }
+    return (v >> shift) & 0xFF;
+  };
+  p.width = int(width);
+  p.height = int(height);
+  p.rgb.resize(size_t(width) * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const size_t at = pixels + size_t(y) * bytesPerLine + size_t(x) * 4;
+      uint32_t v = 0;
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t byte = uint8_t(d[at + size_t(k)]);
+        v |= byteOrder == 0 ? byte << (8 * k) : byte << (8 * (3 - k));
+      }
+      p.rgb[size_t(y) * width + x] = channel(v, redMask) << 16 | channel(v, greenMask) << 8 | channel(v, blueMask);
+    }
+  }
+  return p;
+}
+
+// Frame n as the headless machine captures it.
+Picture headlessFrame(uint64_t n) {
+  struct Grab : vpc::FrameObserver {
+    uint64_t want = 0;
+    Picture picture;
+    vpc::Capture frameBegins(vpc::VirtualPc&, uint64_t f) override {
+      if (f > want) throw vpc::RunStopped{0};
+      return f == want ? vpc::Capture::rendered : vpc::Capture::none;
+    }
+    void frameScanned(const vpc::FrameImage& i) override { picture = {i.width, i.height, i.rgb}; }
+  } grab;
+  grab.want = n;
+  vpc::VirtualPc pc;
+  pc.setObserver(&grab);
+  pc.run(app::startProgram);
+  return grab.picture;
+}
+
+// Every window pixel must have the colour of the frame's area under it: each
+// channel within what the pixels of that area (and their neighbours, for
+// smoothing) span. Returns the share of pixels that do.
+double shareMatching(const Picture& window, const Picture& frame) {
+  uint64_t good = 0;
+  for (int y = 0; y < window.height; ++y) {
+    const int r0 = std::max(0, y * frame.height / window.height - 1);
+    const int r1 = std::min(frame.height - 1, ((y + 1) * frame.height - 1) / window.height + 1);
+    for (int x = 0; x < window.width; ++x) {
+      const int c0 = std::max(0, x * frame.width / window.width - 1);
+      const int c1 = std::min(frame.width - 1, ((x + 1) * frame.width - 1) / window.width + 1);
+      int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+      for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+          for (int k = 0; k < 3; ++k) {
+            const int v = int(frame.rgb[size_t(r) * frame.width + c] >> (16 - 8 * k) & 0xFF);
+            lo[k] = std::min(lo[k], v);
+            hi[k] = std::max(hi[k], v);
+          }
+      const uint32_t w = window.rgb[size_t(y) * window.width + x];
+      bool inside = true;
+      for (int k = 0; k < 3; ++k) {
+        const int v = int(w >> (16 - 8 * k) & 0xFF);
+        inside = inside && v >= lo[k] - 2 && v <= hi[k] + 2;
+      }
+      good += inside;
+    }
+  }
+  return double(good) / double(window.rgb.size());
+}
+
+double shareNotBlack(const Picture& p) {
+  return double(std::count_if(p.rgb.begin(), p.rgb.end(), [](uint32_t c) { return c != 0; })) / double(p.rgb.size());
+}
+
+class HostWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (host_test::onPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+  }
+  std::vector<std::string> env() const { return {"DISPLAY=" + display_->name(), "WAYLAND_DISPLAY="}; }
+  std::unique_ptr<VirtualDisplay> display_;
+};
+
+TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
+  const std::string xwd = host_test::onPath("xwd");
+  ASSERT_FALSE(xwd.empty()) << "xwd is not installed";
+  // A frame of the opening page and one of the aquarium.
+  for (const uint64_t frame : {200u, 520u}) {
+    const Picture expected = headlessFrame(frame);
+    ASSERT_EQ(expected.width, 640);
+    ASSERT_GT(shareNotBlack(expected), 0.05) << "frame " << frame << " shows too little to compare";
+
+    Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", std::to_string(frame)}, env());
+    ASSERT_TRUE(window.started());
+    ASSERT_TRUE(window.waitForStderr("paused at frame " + std::to_string(frame), std::chrono::seconds(120)))
+        << window.err();
+    const auto [code, dump] = host_test::runToEnd({xwd, "-silent", "-name", "fishtank", "-display", display_->name()});
+    ASSERT_EQ(code, 0);
+    const Picture shown = parseXwd(dump);
+    EXPECT_EQ(shown.width, 640);
+    EXPECT_EQ(shown.height, 480) << "640x400 is shown at 4:3";
+    if (shown.width != 640 || shown.height != 480) continue;
+    EXPECT_GT(shareMatching(shown, expected), 0.999) << "frame " << frame;
+    EXPECT_LT(shareMatching(shown, headlessFrame(frame + 40)), 0.99) << "the comparison tells frames apart";
+
+    window.signal(SIGTERM);
+    EXPECT_EQ(window.wait(), 143);
+  }
+}
+
+TEST_F(HostWindow, SignalsEndTheWindowWithTheirCodes) {
+  for (const int s : {SIGINT, SIGTERM}) {
+    Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "5"}, env());
+    ASSERT_TRUE(window.waitForStderr("paused at frame 5", std::chrono::seconds(60))) << window.err();
+    window.signal(s);
+    EXPECT_EQ(window.wait(), 128 + s);
+  }
+}
+
+TEST_F(HostWindow, RecordingFromTheWindowIsFinishedWhenTheRunIsCut) {
+  if (host_test::onPath("ffprobe").empty()) GTEST_SKIP() << "ffmpeg is not installed";
+  std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-window-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path video = fs::path(pattern) / "live.mkv";
+  Process window({FISHTANK_BINARY, "--scale", "1", "--record", video.string(), "--pause-at", "150"}, env());
+  ASSERT_TRUE(window.waitForStderr("paused at frame 150", std::chrono::seconds(60))) << window.err();
+  window.signal(SIGINT);
+  EXPECT_EQ(window.wait(), 130) << window.err();
+  const auto [code, packets] =
+      host_test::runToEnd({host_test::onPath("ffprobe"), "-v", "error", "-count_packets", "-select_streams", "v:0",
+                           "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", video.string()});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(std::atoi(packets.c_str()), 151) << "frames 0 to 150, every one";
+  fs::remove_all(pattern);
+}
+
+TEST_F(HostWindow, TheEndOfTheProgramKeepsTheWindowUnlessAskedToClose) {
+  // A refused display ends the program at once, with code 1.
+  Process closing({FISHTANK_BINARY, "--scale", "1", "--display-code", "6", "--exit-at-end"}, env());
+  EXPECT_EQ(closing.wait(), 1);
+  EXPECT_NE(closing.out().find("You need a VGA card"), std::string::npos);
+
+  // Without --exit-at-end the window goes on showing the DOS prompt.
+  Process staying({FISHTANK_BINARY, "--scale", "1", "--display-code", "6", "--pause-at", "100"}, env());
+  EXPECT_TRUE(staying.waitForStderr("paused at frame 100", std::chrono::seconds(60))) << staying.err();
+  staying.signal(SIGTERM);
+  EXPECT_EQ(staying.wait(), 143);
+}
+
+TEST(HostWindowDisplay, NoDisplayIsOneLineSuggestingHeadless) {
+  Process window({FISHTANK_BINARY}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  EXPECT_EQ(window.wait(), 1);
+  EXPECT_EQ(std::count(window.err().begin(), window.err().end(), '\n'), 1) << window.err();
+  EXPECT_EQ(window.err().rfind("fishtank: ", 0), 0u) << window.err();
+  EXPECT_NE(window.err().find("--headless"), std::string::npos) << window.err();
+}
+
+}  // namespace
