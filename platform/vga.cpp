@@ -1,6 +1,7 @@
 #include "platform/vga.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/text_font.h"
 
@@ -136,7 +137,8 @@ void Vga::captureFrame(bool rendered, bool raw) {
   image_.hasRaw = wantRaw_;
   image_.width = int(timing().activeDots);
   image_.height = int(ScanTiming::ACTIVE_LINES);
-  if (wantRendered_) image_.rgb.assign(size_t(image_.width) * image_.height, 0);
+  // No clearing: the scan writes every active dot before the frame is handed on.
+  if (wantRendered_) image_.rgb.resize(size_t(image_.width) * image_.height);
   if (wantRaw_) image_.rawPalette = dac.entries();
 }
 
@@ -172,12 +174,25 @@ void Vga::scanLine(uint32_t line, uint32_t fromDot, uint32_t toDot) {
 void Vga::scanMode13(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   const uint8_t* row = graphicsMemory.data() + (y / 2) * 320;
   if (wantRendered_) {
-    const std::array<uint32_t, 256>& rgb = dac.rgb();
+    // Two dots a pixel: one colour lookup for both.
+    const uint32_t* rgb = dac.rgb().data();
     uint32_t* out = image_.rgb.data() + size_t(y) * 640;
-    for (uint32_t d = fromDot; d < toDot; ++d) out[d] = rgb[row[d >> 1]];
+    uint32_t d = fromDot;
+    if ((d & 1) != 0 && d < toDot) {
+      out[d] = rgb[row[d >> 1]];
+      ++d;
+    }
+    for (; d + 1 < toDot; d += 2) {
+      const uint32_t c = rgb[row[d >> 1]];
+      out[d] = c;
+      out[d + 1] = c;
+    }
+    if (d < toDot) out[d] = rgb[row[d >> 1]];
   }
   if (wantRaw_ && (y & 1) == 0) {
-    for (uint32_t d = (fromDot + 1) & ~1u; d < toDot; d += 2) image_.raw[(y / 2) * 320 + d / 2] = row[d >> 1];
+    // A pixel is taken as its first dot (the even one) shows it.
+    const uint32_t first = (fromDot + 1) / 2, end = (toDot + 1) / 2;
+    if (first < end) std::memcpy(image_.raw.data() + (y / 2) * 320 + first, row + first, end - first);
   }
 }
 
