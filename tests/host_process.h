@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -36,8 +37,9 @@ inline std::string onPath(const std::string& name) {
 // A child process with its stdout and stderr read through pipes.
 class Process {
  public:
-  // `env` entries ("NAME=value") are added to (or replace) the environment.
-  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+  // `env` entries ("NAME=value") are added to (or replace) the environment;
+  // "NAME=" removes NAME. The process starts in `cwd` when one is given.
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}, const std::string& cwd = "") {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -45,6 +47,7 @@ class Process {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     std::vector<std::string> all;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -54,7 +57,7 @@ class Process {
       if (!replaced) all.push_back(entry);
     }
     for (const std::string& e : env)
-      if (e.back() != '=') all.push_back(e);  // "NAME=" removes NAME
+      if (e.back() != '=') all.push_back(e);
     std::vector<std::string> args = argv;
     std::vector<char*> a, envp;
     for (std::string& s : args) a.push_back(s.data());
@@ -101,15 +104,29 @@ class Process {
   }
 
  public:
-  // Waits for the end; the exit code, or 128 + the signal.
-  int wait() {
-    while (readSome(-1)) {
+  // Waits for the end; the exit code, or 128 + the signal. A process still
+  // running after `limit` is killed, and the result is -1.
+  int wait(std::chrono::seconds limit = std::chrono::seconds(300)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !readSome(int(std::min<int64_t>(left.count(), 100)))) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+          while (readSome(0)) {
+          }
+          pid_ = -1;
+          return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (left.count() <= 0) {
+          kill(pid_, SIGKILL);
+          waitpid(pid_, nullptr, 0);
+          pid_ = -1;
+          return -1;
+        }
+      }
     }
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
   const std::string& out() const { return out_text_; }

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/intro.h"
 #include "host_process.h"
 #include "platform/virtual_pc.h"
+// Last: Xlib's macros must not meet the headers above.
+#include "host_x11.h"
 
 namespace {
 
@@ -216,6 +220,78 @@ TEST_F(HostWindow, TheEndOfTheProgramKeepsTheWindowUnlessAskedToClose) {
   EXPECT_TRUE(staying.waitForStderr("paused at frame 100", std::chrono::seconds(60))) << staying.err();
   staying.signal(SIGTERM);
   EXPECT_EQ(staying.wait(), 143);
+}
+
+// The window, once it has shown its first frame.
+::Window waitForWindow(host_test::XClient& x) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  ::Window w = 0;
+  while ((w = x.find("fishtank")) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return w;
+}
+
+TEST_F(HostWindow, ClosingTheWindowEndsTheRunWithZero) {
+  Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "30"}, env());
+  ASSERT_TRUE(window.waitForStderr("paused at frame 30", std::chrono::seconds(60))) << window.err();
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = waitForWindow(x);
+  ASSERT_NE(w, 0u);
+  x.close(w);
+  EXPECT_EQ(window.wait(), 0) << window.err();
+}
+
+// Esc, held from the opening page on, reaches the keyboard port: the
+// aquarium ends after its first frame and the show runs to its end.
+TEST_F(HostWindow, EscFromTheHostKeyboardEndsTheAquarium) {
+  Process window({FISHTANK_BINARY, "--scale", "1", "--exit-at-end", "--dos-output", "stdout"}, env());
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = waitForWindow(x);
+  ASSERT_NE(w, 0u);
+  x.key(w, XK_Escape, true);
+  EXPECT_EQ(window.wait(std::chrono::seconds(120)), 0) << window.err();
+  EXPECT_NE(window.out().find("CREDITS"), std::string::npos);
+}
+
+TEST_F(HostWindow, AKeyAfterTheEndLeavesWithTheProgramsCode) {
+  Process window({FISHTANK_BINARY, "--scale", "1", "--display-code", "6"}, env());
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = waitForWindow(x);
+  ASSERT_NE(w, 0u);
+  // Until the program has ended, keys go to the machine; after, one ends the run.
+  std::atomic<int> code{-1};
+  std::thread pressing([&] {
+    for (int i = 0; i < 300 && code.load() < 0; ++i) {
+      x.key(w, XK_space, true);
+      x.key(w, XK_space, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  code = window.wait(std::chrono::seconds(60));
+  pressing.join();
+  EXPECT_EQ(code.load(), 1);
+}
+
+TEST_F(HostWindow, F12SavesBothScreenshotsInTheCurrentDirectory) {
+  std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-f12-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "200"}, env(), dir.string());
+  ASSERT_TRUE(window.waitForStderr("paused at frame 200", std::chrono::seconds(60))) << window.err();
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = waitForWindow(x);
+  x.key(w, XK_F12, true);
+  x.key(w, XK_F12, false);
+  EXPECT_TRUE(window.waitForStderr("saved", std::chrono::seconds(30))) << window.err();
+  window.signal(SIGTERM);
+  EXPECT_EQ(window.wait(), 143);
+  EXPECT_TRUE(fs::exists(dir / "fishtank-0001.png"));
+  EXPECT_TRUE(fs::exists(dir / "fishtank-0001-native.png"));
+  fs::remove_all(dir);
 }
 
 TEST(HostWindowDisplay, NoDisplayIsOneLineSuggestingHeadless) {

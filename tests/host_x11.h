@@ -1,0 +1,121 @@
+// A small X client for the window tests: finds a window by its name and
+// sends it key strokes and the window manager's "close" message. Xlib is
+// loaded at run time, so the tests link nothing of X.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+
+namespace host_test {
+
+class XClient {
+ public:
+  explicit XClient(const std::string& display) {
+    lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (lib_ == nullptr) return;
+    bool all = true;
+    auto load = [this, &all](auto& f, const char* name) {
+      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(lib_, name));
+      all = all && f != nullptr;
+    };
+    load(openDisplay_, "XOpenDisplay");
+    load(closeDisplay_, "XCloseDisplay");
+    load(queryTree_, "XQueryTree");
+    load(fetchName_, "XFetchName");
+    load(free_, "XFree");
+    load(internAtom_, "XInternAtom");
+    load(sendEvent_, "XSendEvent");
+    load(flush_, "XFlush");
+    load(keysymToKeycode_, "XKeysymToKeycode");
+    load(sync_, "XSync");
+    load(setInputFocus_, "XSetInputFocus");
+    load(getWindowAttributes_, "XGetWindowAttributes");
+    load(setErrorHandler_, "XSetErrorHandler");
+    if (!all) return;
+    // Xlib's default handler ends the process on any error; a window that
+    // goes away under the test is no reason for that.
+    setErrorHandler_([](Display*, XErrorEvent*) { return 0; });
+    display_ = openDisplay_(display.c_str());
+  }
+  ~XClient() {
+    if (display_ != nullptr) closeDisplay_(display_);
+    if (lib_ != nullptr) dlclose(lib_);
+  }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+
+  // The top-level window with this name, once it is shown; or 0.
+  Window find(const std::string& name) {
+    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (queryTree_(display_, root, &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+      char* title = nullptr;
+      if (fetchName_(display_, children[i], &title) != 0 && title != nullptr) {
+        XWindowAttributes a{};
+        if (name == title && getWindowAttributes_(display_, children[i], &a) != 0 && a.map_state == IsViewable)
+          found = children[i];
+        free_(title);
+      }
+    }
+    if (children != nullptr) free_(children);
+    return found;
+  }
+
+  // Presses (or releases) the key with this key symbol in the window, which
+  // first gets the keyboard focus (there is no window manager to give it).
+  void key(Window w, KeySym symbol, bool press) {
+    setInputFocus_(display_, w, RevertToParent, CurrentTime);
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xkey.type = press ? KeyPress : KeyRelease;
+    e.xkey.display = display_;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(display_);
+    e.xkey.same_screen = True;
+    e.xkey.keycode = keysymToKeycode_(display_, symbol);
+    sendEvent_(display_, w, True, press ? KeyPressMask : KeyReleaseMask, &e);
+    sync_(display_, False);
+  }
+
+  // What a window manager sends when the user closes the window.
+  void close(Window w) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = internAtom_(display_, "WM_PROTOCOLS", True);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(internAtom_(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    sendEvent_(display_, w, False, NoEventMask, &e);
+    sync_(display_, False);
+  }
+
+ private:
+  void* lib_ = nullptr;
+  Display* display_ = nullptr;
+  Display* (*openDisplay_)(const char*) = nullptr;
+  int (*closeDisplay_)(Display*) = nullptr;
+  Status (*queryTree_)(Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
+  Status (*fetchName_)(Display*, Window, char**) = nullptr;
+  int (*free_)(void*) = nullptr;
+  Atom (*internAtom_)(Display*, const char*, Bool) = nullptr;
+  Status (*sendEvent_)(Display*, Window, Bool, long, XEvent*) = nullptr;
+  int (*flush_)(Display*) = nullptr;
+  KeyCode (*keysymToKeycode_)(Display*, KeySym) = nullptr;
+  int (*sync_)(Display*, Bool) = nullptr;
+  int (*setInputFocus_)(Display*, Window, int, Time) = nullptr;
+  Status (*getWindowAttributes_)(Display*, Window, XWindowAttributes*) = nullptr;
+  XErrorHandler (*setErrorHandler_)(XErrorHandler) = nullptr;
+};
+
+}  // namespace host_test
