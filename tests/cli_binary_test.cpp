@@ -86,15 +86,12 @@ struct Png {
 };
 
 // Decodes with libpng, which also checks every chunk's CRC.
-Png readPng(const fs::path& p) {
+Png decodePng(FILE* f) {
   Png result;
-  FILE* f = std::fopen(p.c_str(), "rb");
-  if (f == nullptr) return result;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
     return Png{};
   }
   png_init_io(png, f);
@@ -113,6 +110,13 @@ Png readPng(const fs::path& p) {
   for (int y = 0; y < result.height; ++y) png_read_row(png, result.pixels.data() + rowBytes * y, nullptr);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
+  return result;
+}
+
+Png readPng(const fs::path& p) {
+  FILE* f = std::fopen(p.c_str(), "rb");
+  if (f == nullptr) return Png{};
+  Png result = decodePng(f);
   std::fclose(f);
   return result;
 }
