@@ -43,17 +43,18 @@ bool LiveMachine::takeFrame(ShownFrame& frame) {
     frame.width = newest_.width;
     frame.height = newest_.height;
     frame.rgb = newest_.rgb;
-    frame.changed.assign(size_t(frame.height), RowSpan{0, frame.width - 1});
+    frame.changed.assign(size_t(frame.height), ALL_BLOCKS);
+    std::fill(pending_.begin(), pending_.end(), BlockMask(0));
   } else {
-    frame.changed.assign(size_t(frame.height), RowSpan{});
+    frame.changed.assign(size_t(frame.height), BlockMask(0));
     if (pendingAny_) {
       for (int y = 0; y < frame.height; ++y) {
-        RowSpan& span = pending_[size_t(y)];
-        if (span.empty()) continue;
-        const size_t at = size_t(y) * frame.width + span.first;
-        std::copy_n(newest_.rgb.begin() + at, span.last - span.first + 1, frame.rgb.begin() + at);
-        frame.changed[size_t(y)] = span;
-        span = RowSpan{};
+        const BlockMask mask = pending_[size_t(y)];
+        if (mask == 0) continue;
+        const size_t row = size_t(y) * frame.width;
+        copyBlocks(newest_.rgb.data() + row, frame.rgb.data() + row, frame.width, mask);
+        frame.changed[size_t(y)] = mask;
+        pending_[size_t(y)] = 0;
       }
     }
   }
@@ -112,17 +113,14 @@ void LiveMachine::frameScanned(const vpc::FrameImage& image) {
   outputs_.frameScanned(image);
   if (!image.hasRendered) return;
   const bool resized = image.width != newest_.width || image.height != newest_.height;
-  changes_.clear();
+  bool changed = false;
+  changes_.assign(size_t(image.height), BlockMask(0));
   if (!resized) {
     // Only this thread writes newest_, so it may read it without the lock.
     for (int y = 0; y < image.height; ++y) {
-      const uint32_t* now = image.rgb.data() + size_t(y) * image.width;
-      const uint32_t* was = newest_.rgb.data() + size_t(y) * image.width;
-      if (std::equal(now, now + image.width, was)) continue;
-      int first = 0, last = image.width - 1;
-      while (now[first] == was[first]) ++first;
-      while (now[last] == was[last]) --last;
-      changes_.push_back({y, first, last});
+      const size_t row = size_t(y) * image.width;
+      changes_[size_t(y)] = changedBlocks(image.rgb.data() + row, newest_.rgb.data() + row, image.width);
+      changed = changed || changes_[size_t(y)] != 0;
     }
   }
   const bool pauseFrame = options_.pauseAt && image.number == *options_.pauseAt;
@@ -133,16 +131,19 @@ void LiveMachine::frameScanned(const vpc::FrameImage& image) {
       newest_.width = image.width;
       newest_.height = image.height;
       newest_.rgb = image.rgb;
-      pending_.assign(size_t(image.height), RowSpan{});
+      pending_.assign(size_t(image.height), BlockMask(0));
       pendingResize_ = true;
+    } else if (changed) {
+      for (int y = 0; y < image.height; ++y) {
+        const BlockMask mask = changes_[size_t(y)];
+        if (mask == 0) continue;
+        const size_t row = size_t(y) * image.width;
+        copyBlocks(image.rgb.data() + row, newest_.rgb.data() + row, image.width, mask);
+        pending_[size_t(y)] = BlockMask(pending_[size_t(y)] | mask);
+      }
     }
-    for (const RowChange& c : changes_) {
-      const size_t at = size_t(c.row) * image.width + c.first;
-      std::copy_n(image.rgb.begin() + at, c.last - c.first + 1, newest_.rgb.begin() + at);
-      pending_[size_t(c.row)].add(c.first, c.last);
-    }
-    pendingAny_ = pendingAny_ || !changes_.empty();
-    if (!resized && changes_.empty() && !pauseFrame) return;  // the same picture: nothing to show
+    pendingAny_ = pendingAny_ || changed;
+    if (!resized && !changed && !pauseFrame) return;  // the same picture: nothing to show
     pendingFrame_ = true;
   }
   frameReady_();

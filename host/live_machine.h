@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/frame_changes.h"
 #include "host/options.h"
 #include "host/pacer.h"
 #include "host/run_outputs.h"
@@ -23,25 +24,14 @@
 
 namespace host {
 
-// The columns of one picture row that changed, inclusive; empty when first > last.
-struct RowSpan {
-  int first = 1 << 30;
-  int last = -1;
-  bool empty() const { return first > last; }
-  void add(int from, int to) {
-    first = std::min(first, from);
-    last = std::max(last, to);
-  }
-};
-
 // The picture for the screen, and what changed in it since it was last taken.
 struct ShownFrame {
   uint64_t number = 0;
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> rgb;     // 0x00RRGGBB, the whole picture
-  std::vector<RowSpan> changed;  // one a row
-  bool resized = false;          // a new size: everything changed
+  std::vector<uint32_t> rgb;       // 0x00RRGGBB, the whole picture
+  std::vector<BlockMask> changed;  // one a row
+  bool resized = false;            // a new size: everything changed
 };
 
 // How closely frame starts met their deadlines, in nanoseconds.
@@ -99,14 +89,11 @@ class LiveMachine : private vpc::FrameObserver {
   // The newest picture, written by the machine's thread under the mutex;
   // `pending_` says what changed in it since the presenter last took it.
   ShownFrame newest_;
-  std::vector<RowSpan> pending_;
+  std::vector<BlockMask> pending_;
   bool pendingAny_ = false;
   bool pendingResize_ = false;
   bool pendingFrame_ = false;
-  struct RowChange {
-    int row, first, last;
-  };
-  std::vector<RowChange> changes_;  // the machine thread's scratch
+  std::vector<BlockMask> changes_;  // the machine thread's scratch, one a row
   PacingStats stats_;
 
   std::atomic<bool> programEnded_{false};

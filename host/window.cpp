@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,19 +91,21 @@ class GpuPresenter : public Presenter {
       height_ = frame.height;
       SDL_UpdateTexture(texture_, nullptr, frame.rgb.data(), frame.width * 4);
     } else {
-      // The rows that changed, as one rectangle.
+      // What changed, as one rectangle.
       int y0 = frame.height, y1 = -1;
-      RowSpan columns;
+      BlockMask blocks = 0;
       for (int y = 0; y < frame.height; ++y) {
-        const RowSpan& c = frame.changed[size_t(y)];
-        if (c.empty()) continue;
+        if (frame.changed[size_t(y)] == 0) continue;
         y0 = std::min(y0, y);
         y1 = y;
-        columns.add(c.first, c.last);
+        blocks = BlockMask(blocks | frame.changed[size_t(y)]);
       }
       if (y1 >= 0) {
-        const SDL_Rect r{columns.first, y0, columns.last - columns.first + 1, y1 - y0 + 1};
-        SDL_UpdateTexture(texture_, &r, frame.rgb.data() + size_t(y0) * frame.width + columns.first, frame.width * 4);
+        const int bw = frame.width / ROW_BLOCKS;
+        const int x0 = std::countr_zero(unsigned(blocks)) * bw;
+        const int x1 = (ROW_BLOCKS - std::countl_zero(uint16_t(blocks))) * bw;
+        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0 + 1};
+        SDL_UpdateTexture(texture_, &r, frame.rgb.data() + size_t(y0) * frame.width + x0, frame.width * 4);
       }
     }
     redraw();
@@ -174,26 +177,26 @@ class SurfacePresenter : public Presenter {
     }
     rects_.clear();
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    SDL_Rect run{0, 0, 0, 0};
-    for (int dy = 0; dy < dst_.h; ++dy) {
-      const RowSpan& c = frame.changed[size_t(rowOf_[size_t(dy)])];
-      if (c.empty()) {
-        if (run.h > 0) rects_.push_back(run);
-        run.h = 0;
-        continue;
+    // Bands of window rows whose picture rows changed in the same blocks:
+    // one rectangle for each run of blocks in a band.
+    const int bw = width_ / ROW_BLOCKS;
+    int bandStart = 0;
+    BlockMask bandMask = 0;
+    for (int dy = 0; dy <= dst_.h; ++dy) {
+      const BlockMask mask = dy < dst_.h ? frame.changed[size_t(rowOf_[size_t(dy)])] : BlockMask(0);
+      if (mask != bandMask) {
+        addRects(bandMask, bw, bandStart, dy);
+        bandStart = dy;
+        bandMask = mask;
       }
-      const int x0 = firstColumn_[size_t(c.first)], x1 = firstColumn_[size_t(c.last) + 1];
-      drawRow(surface, dy, x0, x1);
-      if (run.h == 0) {
-        run = {dst_.x + x0, dst_.y + dy, x1 - x0, 1};
-      } else {
-        const int left = std::min(run.x, dst_.x + x0), right = std::max(run.x + run.w, dst_.x + x1);
-        run.x = left;
-        run.w = right - left;
-        ++run.h;
+      for (int b = 0; b < ROW_BLOCKS && mask != 0; ++b) {
+        if ((mask >> b & 1) == 0) continue;
+        int end = b + 1;
+        while (end < ROW_BLOCKS && (mask >> end & 1) != 0) ++end;
+        drawRow(surface, dy, firstColumn_[size_t(b * bw)], firstColumn_[size_t(end * bw)]);
+        b = end - 1;
       }
     }
-    if (run.h > 0) rects_.push_back(run);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     return true;
@@ -227,6 +230,18 @@ class SurfacePresenter : public Presenter {
   }
 
  private:
+  // The rectangles of window rows [y0, y1) for the runs of blocks in mask.
+  void addRects(BlockMask mask, int bw, int y0, int y1) {
+    for (int b = 0; b < ROW_BLOCKS && mask != 0; ++b) {
+      if ((mask >> b & 1) == 0) continue;
+      int end = b + 1;
+      while (end < ROW_BLOCKS && (mask >> end & 1) != 0) ++end;
+      const int x0 = firstColumn_[size_t(b * bw)], x1 = firstColumn_[size_t(end * bw)];
+      if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + y0, x1 - x0, y1 - y0});
+      b = end - 1;
+    }
+  }
+
   // Window columns [x0, x1) of picture row dy.
   void drawRow(SDL_Surface* surface, int dy, int x0, int x1) {
     const uint32_t* src = frame_->rgb.data() + size_t(rowOf_[size_t(dy)]) * width_;
