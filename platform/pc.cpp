@@ -21,6 +21,16 @@ void waitVerticalRetrace() {
 
 void writeDac(uint8_t startIndex, std::span<const uint8_t> values) {
   vpc::VirtualPc& m = machine();
+  const uint32_t accesses = uint32_t(1 + values.size());
+  if (m.quietFor(accesses)) {
+    // The raster ticks' common case: the same writes at the same virtual
+    // times, without the way through out() for each.
+    vpc::Dac& dac = m.vga().dac;
+    dac.setWriteIndex(startIndex);
+    for (uint8_t v : values) dac.writeData(v);
+    m.passPortTime(accesses);
+    return;
+  }
   m.out(0x3C8, startIndex);
   for (uint8_t v : values) m.out(0x3C9, v);
 }

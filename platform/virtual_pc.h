@@ -104,6 +104,13 @@ class VirtualPc {
   void enterService();
   // Runs pending interrupts that the processor accepts now.
   void serviceInterrupts();
+  // True when the next `accesses` port accesses meet no event, no pending
+  // interrupt and no watched beam: nothing can happen between them, so they
+  // may be made as one step, followed by passPortTime(accesses).
+  bool quietFor(uint32_t accesses) const {
+    return !interruptWaiting() && !vga_.capturing() && now_ + Ticks(accesses) * PORT_ACCESS_TIME < nextEvent_;
+  }
+  void passPortTime(uint32_t accesses) { now_ += Ticks(accesses) * PORT_ACCESS_TIME; }
   // Moves virtual time forward, processing every event on the way.
   void advanceTo(Ticks t) {
     if (t < nextEvent_ && !vga_.capturing()) {
