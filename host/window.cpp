@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -270,6 +271,20 @@ class SurfacePresenter : public Presenter {
   std::vector<SDL_Rect> rects_;
 };
 
+// Whether the machine has a graphics device a GPU renderer could use; making
+// a renderer only to find it draws on the CPU costs a noticeable part of a
+// second at start-up.
+bool mayHaveGpu() {
+#ifdef __linux__
+  std::error_code e;
+  for (const char* device : {"/dev/dri", "/dev/nvidiactl"})
+    if (std::filesystem::exists(device, e)) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
 // Mesa's software rasterisers draw on the CPU, at a far higher cost than
 // scaling into the window's surface directly.
 bool drawsOnCpu(SDL_Renderer* renderer) {
@@ -389,8 +404,11 @@ class Window {
     SDL_SetWindowMinimumSize(window_, BASE_WIDTH / 2, BASE_HEIGHT / 2);
     // A renderer on the GPU, with vsync; else the window's own surface. A
     // renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is.
-    SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && drawsOnCpu(renderer)) {
+    const bool named = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    SDL_Renderer* renderer = named || mayHaveGpu()
+                                 ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+                                 : nullptr;
+    if (renderer != nullptr && !named && drawsOnCpu(renderer)) {
       SDL_DestroyRenderer(renderer);
       renderer = nullptr;
     }
