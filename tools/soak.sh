@@ -32,7 +32,7 @@ esac
 build() {
   dir=$1
   shift
-  cmake -S "$root_dir" -B "$dir" -DFISHTANK_BENCH=OFF "$@" > /dev/null
+  cmake -S "$root_dir" -B "$dir" "$@" > /dev/null
   cmake --build "$dir" -j "$(nproc)" --target fishtank_tests > /dev/null
 }
 
@@ -45,6 +45,7 @@ soak() {
   # A copy, so that a rebuild during the run cannot touch the binary.
   binary=$(mktemp "${TMPDIR:-/tmp}/fishtank-soak-$name.XXXXXX")
   cp "$dir/fishtank_tests" "$binary"
+  chmod +x "$binary"
   echo "soak $name: $frames aquarium frames, log $log"
   start=$(date +%s)
   if env "$@" FISHTANK_SOAK_FRAMES="$frames" /usr/bin/time -v "$binary" \
