@@ -115,7 +115,18 @@ void LiveMachine::frameScanned(const vpc::FrameImage& image) {
   const bool resized = image.width != newest_.width || image.height != newest_.height;
   bool changed = false;
   changes_.assign(size_t(image.height), BlockMask(0));
-  if (!resized) {
+  if (!resized && image.changesKnown) {
+    // The scan-out says where this frame may differ from the last one.
+    const int blockWidth = image.width / ROW_BLOCKS;
+    for (int y = 0; y < image.height; ++y) {
+      const int from = image.changedFrom[size_t(y)], to = image.changedTo[size_t(y)];
+      if (from >= to) continue;
+      BlockMask mask = 0;
+      for (int b = from / blockWidth; b <= (to - 1) / blockWidth; ++b) mask = BlockMask(mask | 1u << b);
+      changes_[size_t(y)] = mask;
+      changed = true;
+    }
+  } else if (!resized) {
     // Only this thread writes newest_, so it may read it without the lock.
     for (int y = 0; y < image.height; ++y) {
       const size_t row = size_t(y) * image.width;

@@ -2,12 +2,13 @@
 
 namespace vpc {
 
-void Dac::writeData(uint8_t value) {
+int Dac::writeData(uint8_t value) {
   latch_[component_] = uint8_t(value & 0x3F);
-  if (++component_ < 3) return;
+  if (++component_ < 3) return -1;
   component_ = 0;
-  setEntry(index_, latch_[0], latch_[1], latch_[2]);
-  ++index_;
+  const uint8_t entry = index_++;
+  setEntry(entry, latch_[0], latch_[1], latch_[2]);
+  return entry;
 }
 
 void Dac::setEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {

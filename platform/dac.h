@@ -13,9 +13,12 @@ class Dac {
     component_ = 0;
   }
   // One value to port 0x3C9. The entry changes when its third value arrives;
-  // the index then moves on to the next entry.
-  void writeData(uint8_t value);
+  // the index then moves on to the next entry. Returns the entry that changed,
+  // or -1.
+  int writeData(uint8_t value);
   void setEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b);
+  // The next value written completes an entry.
+  bool nextValueCompletes() const { return component_ == 2; }
 
   const std::array<uint8_t, 768>& entries() const { return entries_; }
   // 0x00RRGGBB, each 6-bit value scaled to 8 bits.

@@ -11,10 +11,15 @@ struct FrameImage {
   uint64_t number = 0;
   uint8_t mode = 0x03;
   bool hasRendered = false;
-  int width = 0;   // 640 in mode 0x13, 720 in text mode
-  int height = 0;  // 400
+  int width = 0;              // 640 in mode 0x13, 720 in text mode
+  int height = 0;             // 400
   std::vector<uint32_t> rgb;  // 0x00RRGGBB, row by row
-  bool hasRaw = false;  // mode 0x13 only
+  // When the previous frame was rendered too, in the same mode: per line, the
+  // dots [changedFrom, changedTo) outside of which nothing differs from it.
+  bool changesKnown = false;
+  std::array<uint16_t, 400> changedFrom{};
+  std::array<uint16_t, 400> changedTo{};
+  bool hasRaw = false;                    // mode 0x13 only
   std::array<uint8_t, 64000> raw{};       // the Screen bytes as scanned
   std::array<uint8_t, 768> rawPalette{};  // 6-bit DAC values at the frame's start
 };

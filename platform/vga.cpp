@@ -10,17 +10,14 @@ namespace {
 
 // Attribute palette of the colour text mode: the 16 text colours name these
 // entries of the 64-colour table that the BIOS loads into the DAC.
-constexpr std::array<uint8_t, 16> TEXT_ATTRIBUTE_PALETTE = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+constexpr std::array<uint8_t, 16> TEXT_ATTRIBUTE_PALETTE = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                                            0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 // The 64-colour table: bits 0..2 are blue, green, red at 2/3, bits 3..5 the
 // same at 1/3 of full intensity.
 void loadSixtyFourColours(Dac& dac) {
   for (int i = 0; i < 64; ++i) {
-    auto level = [i](int high, int low) {
-      return uint8_t(((i >> high) & 1) * 42 + ((i >> low) & 1) * 21);
-    };
+    auto level = [i](int high, int low) { return uint8_t(((i >> high) & 1) * 42 + ((i >> low) & 1) * 21); };
     dac.setEntry(uint8_t(i), level(2, 5), level(1, 4), level(0, 3));
   }
 }
@@ -31,9 +28,7 @@ void loadSixtyFourColours(Dac& dac) {
 void loadDefaultMode13Palette(Dac& dac) {
   for (int i = 0; i < 16; ++i) {
     const uint8_t e = TEXT_ATTRIBUTE_PALETTE[i];
-    auto level = [e](int high, int low) {
-      return uint8_t(((e >> high) & 1) * 42 + ((e >> low) & 1) * 21);
-    };
+    auto level = [e](int high, int low) { return uint8_t(((e >> high) & 1) * 42 + ((e >> low) & 1) * 21); };
     dac.setEntry(uint8_t(i), level(2, 5), level(1, 4), level(0, 3));
   }
   for (int i = 0; i < 16; ++i) {
@@ -41,19 +36,37 @@ void loadDefaultMode13Palette(Dac& dac) {
     dac.setEntry(uint8_t(16 + i), g, g, g);
   }
   for (int i = 32; i < 248; ++i) {
-    const int band = (i - 32) / 72;       // brightness
-    const int hue = (i - 32) % 72 / 3;    // 24 hues
+    const int band = (i - 32) / 72;     // brightness
+    const int hue = (i - 32) % 72 / 3;  // 24 hues
     const int top = 63 - band * 21;
     const int low = band * 7;
     const int seg = hue / 4, frac = (hue % 4) * (top - low) / 4;
     int r = low, g = low, b = low;
     switch (seg) {
-      case 0: r = top; g = low + frac; break;
-      case 1: r = top - frac; g = top; break;
-      case 2: g = top; b = low + frac; break;
-      case 3: g = top - frac; b = top; break;
-      case 4: b = top; r = low + frac; break;
-      default: b = top - frac; r = top; break;
+      case 0:
+        r = top;
+        g = low + frac;
+        break;
+      case 1:
+        r = top - frac;
+        g = top;
+        break;
+      case 2:
+        g = top;
+        b = low + frac;
+        break;
+      case 3:
+        g = top - frac;
+        b = top;
+        break;
+      case 4:
+        b = top;
+        r = low + frac;
+        break;
+      default:
+        b = top - frac;
+        r = top;
+        break;
     }
     dac.setEntry(uint8_t(i), uint8_t(r), uint8_t(g), uint8_t(b));
   }
@@ -88,21 +101,40 @@ void Vga::setMode(uint8_t mode) {
     loadSixtyFourColours(dac);
   }
   attr_[ATTR_OVERSCAN] = 0;
+  noteTextChange();
 }
 
 void Vga::writeCrtcData(uint8_t value) {
   if (crtcIndex_ < crtc_.size()) crtc_[crtcIndex_] = value;
+  noteTextChange();
 }
 
-uint8_t Vga::readCrtcData() const {
-  return crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF;
+void Vga::writeDacData(uint8_t value) {
+  const int entry = dac.writeData(value);
+  if (entry < 0) return;
+  noteTextChange();
+  if (!wantRendered_ || mode_ != 0x13) return;
+  const uint32_t rgb = dac.rgb()[entry];
+  events_.push_back({scannedDots_, uint8_t(entry), rgb});
+  if (incremental_) setDiffers(uint8_t(entry), rgb != shadowRgb_[entry]);
 }
+
+void Vga::setDiffers(uint8_t index, bool differs) { differs_.set(index, differs); }
+
+void Vga::markChanged(uint32_t y, uint32_t fromDot, uint32_t toDot) {
+  if (fromDot >= toDot) return;
+  image_.changedFrom[y] = std::min<uint16_t>(image_.changedFrom[y], uint16_t(fromDot));
+  image_.changedTo[y] = std::max<uint16_t>(image_.changedTo[y], uint16_t(toDot));
+}
+
+uint8_t Vga::readCrtcData() const { return crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF; }
 
 void Vga::writeAttribute(uint8_t value) {
   if (!attrExpectData_) {
     attrIndex_ = uint8_t(value & 0x1F);
   } else if (attrIndex_ < attr_.size()) {
     attr_[attrIndex_] = value;
+    noteTextChange();
   }
   attrExpectData_ = !attrExpectData_;
 }
@@ -114,8 +146,8 @@ uint8_t Vga::status(Ticks t) const {
   const uint64_t inLine = pos % tm.unitsPerLine();
   uint8_t s = 0;
   if (line < ScanTiming::RETRACE_LINES) s |= STATUS_VERTICAL_RETRACE;
-  const bool activeLine = line >= ScanTiming::FIRST_ACTIVE_LINE &&
-                          line < ScanTiming::FIRST_ACTIVE_LINE + ScanTiming::ACTIVE_LINES;
+  const bool activeLine =
+      line >= ScanTiming::FIRST_ACTIVE_LINE && line < ScanTiming::FIRST_ACTIVE_LINE + ScanTiming::ACTIVE_LINES;
   if (!activeLine || inLine >= uint64_t(tm.activeDots) * tm.unitsPerDot) s |= STATUS_DISPLAY_DISABLED;
   return s;
 }
@@ -137,9 +169,43 @@ void Vga::captureFrame(bool rendered, bool raw) {
   image_.hasRaw = wantRaw_;
   image_.width = int(timing().activeDots);
   image_.height = int(ScanTiming::ACTIVE_LINES);
-  // No clearing: the scan writes every active dot before the frame is handed on.
-  if (wantRendered_) image_.rgb.resize(size_t(image_.width) * image_.height);
   if (wantRaw_) image_.rawPalette = dac.entries();
+  if (!wantRendered_) return;
+
+  const size_t size = size_t(image_.width) * image_.height;
+  incremental_ =
+      lastRenderedFrame_ + 1 == int64_t(frameNumber_) && lastRenderedMode_ == mode_ && image_.rgb.size() == size;
+  lastRenderedFrame_ = int64_t(frameNumber_);
+  lastRenderedMode_ = mode_;
+  // No clearing: the scan writes every active dot that may differ before the
+  // frame is handed on, and the others still hold the last frame's colours.
+  image_.rgb.resize(size);
+  image_.changesKnown = incremental_;
+  image_.changedFrom.fill(incremental_ ? uint16_t(image_.width) : uint16_t(0));
+  image_.changedTo.fill(incremental_ ? uint16_t(0) : uint16_t(image_.width));
+
+  if (mode_ == 0x13) {
+    previousStartRgb_ = startRgb_;
+    startRgb_ = dac.rgb();
+    previousEvents_.swap(events_);
+    events_.clear();
+    previousEventNext_ = 0;
+    scannedRows_.resize(400 * 320);
+    previousRows_.resize(400 * 320);
+    scannedRows_.swap(previousRows_);
+    previousLineUncertain_ = lineUncertain_;
+    lineUncertain_.fill(false);
+    if (incremental_) {
+      shadowRgb_ = previousStartRgb_;
+      for (int i = 0; i < 256; ++i) differs_.set(size_t(i), startRgb_[i] != shadowRgb_[i]);
+    }
+  } else {
+    // The cursor blinks every 8 frames, blinking characters every 16.
+    if (frameNumber_ % 8 == 0) noteTextChange();
+    const bool scanAll = !incremental_ || textChangedFrames_ > 0;
+    if (textChangedFrames_ > 0) --textChangedFrames_;
+    textSkipping_ = !scanAll;
+  }
 }
 
 void Vga::scanTo(Ticks t) {
@@ -158,8 +224,7 @@ void Vga::scanTo(Ticks t) {
 }
 
 void Vga::scanLine(uint32_t line, uint32_t fromDot, uint32_t toDot) {
-  if (line < ScanTiming::FIRST_ACTIVE_LINE || line >= ScanTiming::FIRST_ACTIVE_LINE + ScanTiming::ACTIVE_LINES)
-    return;
+  if (line < ScanTiming::FIRST_ACTIVE_LINE || line >= ScanTiming::FIRST_ACTIVE_LINE + ScanTiming::ACTIVE_LINES) return;
   const uint32_t active = timing().activeDots;
   if (fromDot >= active) return;
   toDot = std::min(toDot, active);
@@ -174,20 +239,24 @@ void Vga::scanLine(uint32_t line, uint32_t fromDot, uint32_t toDot) {
 void Vga::scanMode13(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   const uint8_t* row = graphicsMemory.data() + (y / 2) * 320;
   if (wantRendered_) {
-    // Two dots a pixel: one colour lookup for both.
-    const uint32_t* rgb = dac.rgb().data();
-    uint32_t* out = image_.rgb.data() + size_t(y) * 640;
+    const uint64_t lineStart = uint64_t(ScanTiming::FIRST_ACTIVE_LINE + y) * MODE13_TIMING.dotsPerLine;
     uint32_t d = fromDot;
-    if ((d & 1) != 0 && d < toDot) {
-      out[d] = rgb[row[d >> 1]];
-      ++d;
+    while (d < toDot) {
+      uint32_t end = toDot;
+      if (incremental_) {
+        // The last frame's colour changes up to this dot, beside the present ones.
+        while (previousEventNext_ < previousEvents_.size() &&
+               previousEvents_[previousEventNext_].dot <= lineStart + d) {
+          const DacEvent& e = previousEvents_[previousEventNext_++];
+          shadowRgb_[e.index] = e.rgb;
+          setDiffers(e.index, dac.rgb()[e.index] != e.rgb);
+        }
+        if (previousEventNext_ < previousEvents_.size() && previousEvents_[previousEventNext_].dot < lineStart + toDot)
+          end = uint32_t(previousEvents_[previousEventNext_].dot - lineStart);
+      }
+      scanMode13Span(y, d, end);
+      d = end;
     }
-    for (; d + 1 < toDot; d += 2) {
-      const uint32_t c = rgb[row[d >> 1]];
-      out[d] = c;
-      out[d + 1] = c;
-    }
-    if (d < toDot) out[d] = rgb[row[d >> 1]];
   }
   if (wantRaw_ && (y & 1) == 0) {
     // A pixel is taken as its first dot (the even one) shows it.
@@ -196,8 +265,57 @@ void Vga::scanMode13(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   }
 }
 
+void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
+  const uint8_t* row = graphicsMemory.data() + (y / 2) * 320;
+  uint8_t* scanned = scannedRows_.data() + y * 320;
+  const uint8_t* previous = previousRows_.data() + y * 320;
+  uint32_t* out = image_.rgb.data() + size_t(y) * 640;
+  const uint32_t* rgb = dac.rgb().data();
+  const uint32_t firstPixel = fromDot / 2, endPixel = (toDot + 1) / 2;
+  // A pixel whose two dots fall into two spans: if memory changed between
+  // them, the indices kept for the next frame do not tell both, so that
+  // frame draws this line in full.
+  if ((fromDot & 1) != 0 && scanned[firstPixel] != row[firstPixel]) lineUncertain_[y] = true;
+  std::memcpy(scanned + firstPixel, row + firstPixel, endPixel - firstPixel);
+
+  auto draw = [&](uint32_t a, uint32_t b) {
+    for (uint32_t d = a; d < b; ++d) out[d] = rgb[row[d >> 1]];
+    markChanged(y, a, b);
+  };
+  if (!incremental_ || previousLineUncertain_[y] || differs_.any()) {
+    draw(fromDot, toDot);
+    return;
+  }
+  // The colours are those of the last frame: only pixels with another index
+  // differ. One span from the first to the last of them is drawn again.
+  if (std::memcmp(row + firstPixel, previous + firstPixel, endPixel - firstPixel) == 0) return;
+  uint32_t first = firstPixel, last = endPixel;
+  while (first + 8 <= endPixel) {
+    uint64_t a, b;
+    std::memcpy(&a, row + first, 8);
+    std::memcpy(&b, previous + first, 8);
+    if (a != b) break;
+    first += 8;
+  }
+  while (row[first] == previous[first]) ++first;
+  while (last >= first + 8) {
+    uint64_t a, b;
+    std::memcpy(&a, row + last - 8, 8);
+    std::memcpy(&b, previous + last - 8, 8);
+    if (a != b) break;
+    last -= 8;
+  }
+  while (row[last - 1] == previous[last - 1]) --last;
+  draw(std::max(fromDot, 2 * first), std::min(toDot, 2 * last));
+}
+
 void Vga::scanText(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   if (!wantRendered_) return;
+  if (textSkipping_) {
+    if (textChangedFrames_ == 0) return;  // nothing differs from the last frame
+    textSkipping_ = false;
+  }
+  markChanged(y, fromDot, toDot);
   const uint32_t height = (crtc_[CRTC_MAX_SCAN_LINE] & 0x1F) + 1u;
   const uint32_t row = y / height;
   const uint32_t glyphLine = y % height;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/dac.h"
@@ -38,11 +40,17 @@ class Vga {
   Dac dac;
 
   void writeCrtcIndex(uint8_t index) { crtcIndex_ = index; }
-  void writeCrtcData(uint8_t value);
+  void writeCrtcData(uint8_t value);  // also counts as a text change
   uint8_t readCrtcData() const;
   uint8_t crtcIndex() const { return crtcIndex_; }
   uint8_t crtc(uint8_t index) const { return crtc_[index % crtc_.size()]; }
   void setCrtc(uint8_t index, uint8_t value) { crtc_[index % crtc_.size()] = value; }
+
+  // Port 0x3C9: one DAC value.
+  void writeDacData(uint8_t value);
+  // Something the text picture depends on has changed (text memory, a
+  // register, a colour); unchanged text frames are not scanned again.
+  void noteTextChange() { textChangedFrames_ = 2; }
 
   // Port 0x3C0: index and data alternate; reading 0x3DA resets to index.
   void writeAttribute(uint8_t value);
@@ -53,9 +61,7 @@ class Vga {
   // --- beam timing ---------------------------------------------------------
   Ticks frameStart() const { return frameStart_; }
   Ticks frameEnd() const { return frameStart_ + timing().unitsPerFrame(); }
-  Ticks retraceEnd() const {
-    return frameStart_ + Ticks(timing().unitsPerLine()) * ScanTiming::RETRACE_LINES;
-  }
+  Ticks retraceEnd() const { return frameStart_ + Ticks(timing().unitsPerLine()) * ScanTiming::RETRACE_LINES; }
   uint64_t frameNumber() const { return frameNumber_; }
   // Input status register 1 as it reads at time t within the current frame.
   uint8_t status(Ticks t) const;
@@ -72,9 +78,18 @@ class Vga {
   const FrameImage& image() const { return image_; }
 
  private:
+  struct DacEvent {
+    uint64_t dot;  // the first dot of the frame that shows the new colour
+    uint8_t index;
+    uint32_t rgb;
+  };
+
   void scanLine(uint32_t line, uint32_t fromDot, uint32_t toDot);
   void scanMode13(uint32_t y, uint32_t fromDot, uint32_t toDot);
+  void scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot);
   void scanText(uint32_t y, uint32_t fromDot, uint32_t toDot);
+  void setDiffers(uint8_t index, bool differs);
+  void markChanged(uint32_t y, uint32_t fromDot, uint32_t toDot);
 
   uint8_t mode_ = 0x03;
   Ticks frameStart_ = 0;
@@ -83,6 +98,24 @@ class Vga {
   bool wantRendered_ = false;
   bool wantRaw_ = false;
   FrameImage image_;
+
+  // Incremental scan-out: a frame that follows a rendered frame of the same
+  // mode redraws only the dots whose index or colour differs from what that
+  // frame showed there. For this it keeps the indices the last frame scanned
+  // on every line and its colour changes, and replays those beside the
+  // present ones, so the comparison is exact.
+  int64_t lastRenderedFrame_ = -2;
+  uint8_t lastRenderedMode_ = 0;
+  bool incremental_ = false;
+  std::array<uint32_t, 256> startRgb_{}, previousStartRgb_{};
+  std::vector<DacEvent> events_, previousEvents_;
+  size_t previousEventNext_ = 0;
+  std::array<uint32_t, 256> shadowRgb_{};            // the last frame's colours at the beam
+  std::bitset<256> differs_;                         // entries whose colour differs from the shadow
+  std::vector<uint8_t> scannedRows_, previousRows_;  // 400 lines of 320 indices
+  std::array<bool, 400> lineUncertain_{}, previousLineUncertain_{};
+  int textChangedFrames_ = 2;  // text frames still to scan in full
+  bool textSkipping_ = false;  // this text frame is the same as the last, so far
 
   std::array<uint8_t, 25> crtc_{};
   uint8_t crtcIndex_ = 0;

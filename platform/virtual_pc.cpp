@@ -76,7 +76,7 @@ void VirtualPc::advanceSlowly(Ticks t) {
   for (;;) {
     const Ticks event = nextEvent_;
     if (event > t) break;
-    vga_.scanTo(event);
+    if (vga_.frameEnd() == event) vga_.scanTo(event);
     now_ = event;
     if (pit_.nextFire() == now_) {
       pic_.raise(0);
@@ -85,8 +85,8 @@ void VirtualPc::advanceSlowly(Ticks t) {
     if (vga_.frameEnd() == now_) frameBoundary();
     refreshNextEvent();
   }
-  vga_.scanTo(t);
   now_ = t;
+  if (!inHandler_) vga_.scanTo(t);
 }
 
 void VirtualPc::frameBoundary() {
@@ -153,6 +153,8 @@ uint8_t VirtualPc::in(uint16_t port) {
 
 void VirtualPc::out(uint16_t port, uint8_t value) {
   if (interruptWaiting()) serviceInterrupts();
+  // Writes that change the picture: the beam is brought up to here first.
+  if (port == 0x3C0 || port == 0x3D5 || (port == 0x3C9 && vga_.dac.nextValueCompletes())) vga_.scanTo(now_);
   switch (port) {
     case 0x20:
       if (value == 0x20) pic_.endOfInterrupt();
@@ -165,7 +167,7 @@ void VirtualPc::out(uint16_t port, uint8_t value) {
     case 0x43: pit_.writeControl(value); break;
     case 0x3C0: vga_.writeAttribute(value); break;
     case 0x3C8: vga_.dac.setWriteIndex(value); break;
-    case 0x3C9: vga_.dac.writeData(value); break;
+    case 0x3C9: vga_.writeDacData(value); break;
     case 0x3D4: vga_.writeCrtcIndex(value); break;
     case 0x3D5: vga_.writeCrtcData(value); break;
     default: break;
@@ -207,6 +209,8 @@ uint8_t VirtualPc::biosDisplayCombination() {
 void VirtualPc::biosTeletype(uint8_t ch) {
   if (vga_.mode() != 0x03) return;  // the intro prints only in text mode
   auto& text = vga_.textMemory;
+  vga_.scanTo(now_);
+  vga_.noteTextChange();
   switch (ch) {
     case 0x07: break;
     case 0x08:

@@ -112,9 +112,14 @@ class VirtualPc {
   }
   void passPortTime(uint32_t accesses) { now_ += Ticks(accesses) * PORT_ACCESS_TIME; }
   // Moves virtual time forward, processing every event on the way.
+  //
+  // The beam is scanned lazily: only before something it shows changes (a
+  // colour, a register, text memory), and whenever control goes back to the
+  // program, which may write video memory. A handler's port accesses
+  // therefore cost no scanning.
   void advanceTo(Ticks t) {
-    if (t < nextEvent_ && !vga_.capturing()) {
-      now_ = t;  // nothing happens on the way and nobody watches the beam
+    if (t < nextEvent_ && (inHandler_ || !vga_.capturing())) {
+      now_ = t;  // nothing happens on the way and nobody needs the beam now
       return;
     }
     advanceSlowly(t);
@@ -126,9 +131,7 @@ class VirtualPc {
   void dispatch(int irq);
   Ticks nextEvent() const { return nextEvent_; }
   void refreshNextEvent() { nextEvent_ = std::min(pit_.nextFire(), vga_.frameEnd()); }
-  bool interruptWaiting() const {
-    return interruptFlag_ && !inHandler_ && (pic_.requests() & ~pic_.mask()) != 0;
-  }
+  bool interruptWaiting() const { return interruptFlag_ && !inHandler_ && (pic_.requests() & ~pic_.mask()) != 0; }
 
   MachineConfig config_;
   Ticks now_ = 0;
