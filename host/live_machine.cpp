@@ -117,14 +117,10 @@ void LiveMachine::frameScanned(const vpc::FrameImage& image) {
   changes_.assign(size_t(image.height), BlockMask(0));
   if (!resized && image.changesKnown) {
     // The scan-out says where this frame may differ from the last one.
-    const int blockWidth = image.width / ROW_BLOCKS;
+    static_assert(vpc::FrameImage::CHANGE_BLOCKS == ROW_BLOCKS);
     for (int y = 0; y < image.height; ++y) {
-      const int from = image.changedFrom[size_t(y)], to = image.changedTo[size_t(y)];
-      if (from >= to) continue;
-      BlockMask mask = 0;
-      for (int b = from / blockWidth; b <= (to - 1) / blockWidth; ++b) mask = BlockMask(mask | 1u << b);
-      changes_[size_t(y)] = mask;
-      changed = true;
+      changes_[size_t(y)] = image.changedBlocks[size_t(y)];
+      changed = changed || changes_[size_t(y)] != 0;
     }
   } else if (!resized) {
     // Only this thread writes newest_, so it may read it without the lock.

@@ -15,10 +15,11 @@ struct FrameImage {
   int height = 0;             // 400
   std::vector<uint32_t> rgb;  // 0x00RRGGBB, row by row
   // When the previous frame was rendered too, in the same mode: per line, the
-  // dots [changedFrom, changedTo) outside of which nothing differs from it.
+  // sixteenths of it (bit b: dots b * width / 16 up to the next) in which it
+  // may differ from that frame. Elsewhere it is the same.
+  static constexpr int CHANGE_BLOCKS = 16;
   bool changesKnown = false;
-  std::array<uint16_t, 400> changedFrom{};
-  std::array<uint16_t, 400> changedTo{};
+  std::array<uint16_t, 400> changedBlocks{};
   bool hasRaw = false;                    // mode 0x13 only
   std::array<uint8_t, 64000> raw{};       // the Screen bytes as scanned
   std::array<uint8_t, 768> rawPalette{};  // 6-bit DAC values at the frame's start

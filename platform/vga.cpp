@@ -123,8 +123,9 @@ void Vga::setDiffers(uint8_t index, bool differs) { differs_.set(index, differs)
 
 void Vga::markChanged(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   if (fromDot >= toDot) return;
-  image_.changedFrom[y] = std::min<uint16_t>(image_.changedFrom[y], uint16_t(fromDot));
-  image_.changedTo[y] = std::max<uint16_t>(image_.changedTo[y], uint16_t(toDot));
+  const uint32_t blockDots = timing().activeDots / FrameImage::CHANGE_BLOCKS;
+  const uint32_t first = fromDot / blockDots, last = (toDot - 1) / blockDots;
+  image_.changedBlocks[y] = uint16_t(image_.changedBlocks[y] | (((2u << last) - 1) & ~((1u << first) - 1)));
 }
 
 uint8_t Vga::readCrtcData() const { return crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF; }
@@ -181,8 +182,7 @@ void Vga::captureFrame(bool rendered, bool raw) {
   // frame is handed on, and the others still hold the last frame's colours.
   image_.rgb.resize(size);
   image_.changesKnown = incremental_;
-  image_.changedFrom.fill(incremental_ ? uint16_t(image_.width) : uint16_t(0));
-  image_.changedTo.fill(incremental_ ? uint16_t(0) : uint16_t(image_.width));
+  image_.changedBlocks.fill(incremental_ ? uint16_t(0) : uint16_t(0xFFFF));
 
   if (mode_ == 0x13) {
     previousStartRgb_ = startRgb_;
@@ -287,26 +287,14 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
     return;
   }
   // The colours are those of the last frame: only pixels with another index
-  // differ. One span from the first to the last of them is drawn again.
-  if (std::memcmp(row + firstPixel, previous + firstPixel, endPixel - firstPixel) == 0) return;
-  uint32_t first = firstPixel, last = endPixel;
-  while (first + 8 <= endPixel) {
-    uint64_t a, b;
-    std::memcpy(&a, row + first, 8);
-    std::memcpy(&b, previous + first, 8);
-    if (a != b) break;
-    first += 8;
+  // differ. Each sixteenth of the line in which any does is drawn again.
+  constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;
+  for (uint32_t a = fromDot; a < toDot;) {
+    const uint32_t b = std::min(toDot, (a / BLOCK_DOTS + 1) * BLOCK_DOTS);
+    const uint32_t pa = a / 2, pb = (b + 1) / 2;
+    if (std::memcmp(row + pa, previous + pa, pb - pa) != 0) draw(a, b);
+    a = b;
   }
-  while (row[first] == previous[first]) ++first;
-  while (last >= first + 8) {
-    uint64_t a, b;
-    std::memcpy(&a, row + last - 8, 8);
-    std::memcpy(&b, previous + last - 8, 8);
-    if (a != b) break;
-    last -= 8;
-  }
-  while (row[last - 1] == previous[last - 1]) --last;
-  draw(std::max(fromDot, 2 * first), std::min(toDot, 2 * last));
 }
 
 void Vga::scanText(uint32_t y, uint32_t fromDot, uint32_t toDot) {

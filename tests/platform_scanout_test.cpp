@@ -47,11 +47,12 @@ TEST(PlatformScanOut, IncrementalFramesEqualFullScansAndReportWhatChanged) {
     ASSERT_EQ(g.rgb, f.rgb) << "frame " << n;
     if (!g.changesKnown) continue;
     ++known;
-    // Outside the reported spans nothing differs from the frame before.
+    // Outside the reported blocks nothing differs from the frame before.
     const vpc::FrameImage& p = incremental.previous.at(n);
+    const int blockWidth = g.width / vpc::FrameImage::CHANGE_BLOCKS;
     for (int y = 0; y < g.height; ++y)
       for (int x = 0; x < g.width; ++x) {
-        if (x >= g.changedFrom[y] && x < g.changedTo[y]) continue;
+        if (g.changedBlocks[y] >> (x / blockWidth) & 1) continue;
         ASSERT_EQ(g.rgb[size_t(y) * g.width + x], p.rgb[size_t(y) * g.width + x]) << n << ":" << x << "," << y;
       }
   }
