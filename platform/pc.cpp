@@ -24,10 +24,14 @@ void writeDac(uint8_t startIndex, std::span<const uint8_t> values) {
   const uint32_t accesses = uint32_t(1 + values.size());
   if (m.quietFor(accesses)) {
     // The raster ticks' common case: the same writes at the same virtual
-    // times, without the way through out() for each.
-    vpc::Dac& dac = m.vga().dac;
-    dac.setWriteIndex(startIndex);
-    for (uint8_t v : values) dac.writeData(v);
+    // times, without the way through out() for each. No frame is watched, so
+    // a new colour leaves no trace beside the DAC but the note that the text
+    // picture changed, as Vga::writeDacData makes it.
+    vpc::Vga& vga = m.vga();
+    vga.dac.setWriteIndex(startIndex);
+    bool changed = false;
+    for (uint8_t v : values) changed |= vga.dac.writeData(v) >= 0;
+    if (changed) vga.noteTextChange();
     m.passPortTime(accesses);
     return;
   }
