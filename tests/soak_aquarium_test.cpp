@@ -180,6 +180,7 @@ TEST(SoakAquarium, CreaturesKeepTheirRowsAndNothingDrawsPastThePicture) {
   vpc::VirtualPc pc(config);
   SoakWatch watch(frames);
   pc.setObserver(&watch);
+  app::loadProgramImage();  // the watcher reads the program's state from frame 0 on
   const int code = pc.run(app::startProgram);
 
   ASSERT_EQ(watch.failure, "");
