@@ -13,24 +13,22 @@ namespace {
 constexpr std::array<uint8_t, 16> TEXT_ATTRIBUTE_PALETTE = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                                             0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
-// The 64-colour table: bits 0..2 are blue, green, red at 2/3, bits 3..5 the
-// same at 1/3 of full intensity.
+// Entry e of the 64-colour table: bits 0..2 are blue, green, red at 2/3,
+// bits 3..5 the same at 1/3 of full intensity.
+void setSixtyFourColour(Dac& dac, uint8_t index, uint8_t e) {
+  auto level = [e](int high, int low) { return uint8_t(((e >> high) & 1) * 42 + ((e >> low) & 1) * 21); };
+  dac.setEntry(index, level(2, 5), level(1, 4), level(0, 3));
+}
+
 void loadSixtyFourColours(Dac& dac) {
-  for (int i = 0; i < 64; ++i) {
-    auto level = [i](int high, int low) { return uint8_t(((i >> high) & 1) * 42 + ((i >> low) & 1) * 21); };
-    dac.setEntry(uint8_t(i), level(2, 5), level(1, 4), level(0, 3));
-  }
+  for (int i = 0; i < 64; ++i) setSixtyFourColour(dac, uint8_t(i), uint8_t(i));
 }
 
 // The 256-colour BIOS palette: the 16 text colours, a grey ramp, then
 // ramps of hue at three brightness levels. Nothing in the intro shows these,
 // but a mode set must leave defined colours.
 void loadDefaultMode13Palette(Dac& dac) {
-  for (int i = 0; i < 16; ++i) {
-    const uint8_t e = TEXT_ATTRIBUTE_PALETTE[i];
-    auto level = [e](int high, int low) { return uint8_t(((e >> high) & 1) * 42 + ((e >> low) & 1) * 21); };
-    dac.setEntry(uint8_t(i), level(2, 5), level(1, 4), level(0, 3));
-  }
+  for (int i = 0; i < 16; ++i) setSixtyFourColour(dac, uint8_t(i), TEXT_ATTRIBUTE_PALETTE[i]);
   for (int i = 0; i < 16; ++i) {
     const uint8_t g = uint8_t(i * 63 / 15);
     dac.setEntry(uint8_t(16 + i), g, g, g);
