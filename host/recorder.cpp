@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +124,10 @@ std::string Recorder::start() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // ffmpeg's complaints are kept aside: fishtank reports a failure in one
+  // line of its own, with ffmpeg's last word in it.
+  ffmpegLog_ = memfd_create("ffmpeg-log", MFD_CLOEXEC);
+  if (ffmpegLog_ >= 0) posix_spawn_file_actions_adddup2(&actions, ffmpegLog_, STDERR_FILENO);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // Its own process group: Ctrl+C in the terminal reaches fishtank only,
@@ -223,7 +228,25 @@ std::string Recorder::waitForFfmpeg() {
   }
   pid_ = -1;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-  return "ffmpeg failed (" + describeStatus(status) + ")";
+  const std::string said = lastLogLine();
+  return "ffmpeg failed (" + describeStatus(status) + ")" + (said.empty() ? "" : ": " + said);
+}
+
+// The last non-empty line that ffmpeg wrote, made printable and short.
+std::string Recorder::lastLogLine() const {
+  if (ffmpegLog_ < 0) return "";
+  std::string text(4096, '\0');
+  const off_t size = lseek(ffmpegLog_, 0, SEEK_END);
+  const off_t from = size > off_t(text.size()) ? size - off_t(text.size()) : 0;
+  const ssize_t got = pread(ffmpegLog_, text.data(), text.size(), from);
+  text.resize(got > 0 ? size_t(got) : 0);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  const size_t start = text.find_last_of("\r\n");
+  std::string line = start == std::string::npos ? text : text.substr(start + 1);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  if (line.size() > 160) line = line.substr(0, 157) + "...";
+  return line;
 }
 
 std::string Recorder::finish() {
@@ -251,6 +274,8 @@ std::string Recorder::finish() {
   } else if (started) {
     unlink(temporary_.c_str());
   }
+  if (ffmpegLog_ >= 0) close(ffmpegLog_);
+  ffmpegLog_ = -1;
   return error_;
 }
 

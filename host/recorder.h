@@ -57,6 +57,7 @@ class Recorder {
   void work();
   void fail(const std::string& message);
   std::string waitForFfmpeg();
+  std::string lastLogLine() const;
 
   std::string path_;
   std::string temporary_;
@@ -64,6 +65,7 @@ class Recorder {
   bool realTime_;
   pid_t pid_ = -1;
   int pipe_ = -1;
+  int ffmpegLog_ = -1;  // ffmpeg's standard error
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::unique_ptr<vpc::FrameImage>> queue_;

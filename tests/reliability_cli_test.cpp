@@ -363,7 +363,6 @@ TEST_F(ReliabilityFullDiskRecording, EndsTheRunWithoutTheVideo) {
 
 // ffmpeg's own complaints reach standard error before fishtank's line.
 TEST_F(ReliabilityFullDiskRecording, SaysSoInOneLine) {
-  GTEST_SKIP() << "known: host/recorder.cpp lets ffmpeg write to fishtank's standard error";
   if (!prepared()) GTEST_SKIP() << "needs --record, ffmpeg and a small file system to mount";
   const Outcome o = record();
   EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
