@@ -5,7 +5,7 @@
 # (creatures in their rows, nothing drawn past the picture, flat memory),
 # with the peak memory of each run from /usr/bin/time.
 #
-#   tools/soak.sh            both runs (about 30 minutes on one core each; they run side by side)
+#   tools/soak.sh            both runs, side by side (about 15 minutes)
 #   tools/soak.sh sanitized  the day under the sanitizers only
 #   tools/soak.sh long       the ten days only
 #
