@@ -32,14 +32,14 @@ enum class Id {
   stats,
 };
 
-struct Spec {
+struct OptionRule {
   std::string_view name;
   Id id;
   bool takesValue;
   bool repeatable;
 };
 
-constexpr std::array<Spec, 18> SPECS = {{
+constexpr std::array<OptionRule, 18> OPTION_RULES = {{
     {"--help", Id::help, false, false},
     {"--version", Id::version, false, false},
     {"--headless", Id::headless, false, false},
@@ -61,13 +61,13 @@ constexpr std::array<Spec, 18> SPECS = {{
 }};
 
 std::string_view nameOf(Id id) {
-  for (const Spec& s : SPECS)
+  for (const OptionRule& s : OPTION_RULES)
     if (s.id == id) return s.name;
   return "";
 }
 
-const Spec* findSpec(std::string_view name) {
-  for (const Spec& s : SPECS)
+const OptionRule* findRule(std::string_view name) {
+  for (const OptionRule& s : OPTION_RULES)
     if (s.name == name) return &s;
   return nullptr;
 }
@@ -172,20 +172,20 @@ class Parser {
         name = arg.substr(0, eq);
         value = arg.substr(eq + 1);
       }
-      const Spec* spec = findSpec(name);
-      if (spec == nullptr) return fail("unknown option: " + quoted(name) + " (see --help)");
-      if (!spec->repeatable && std::find(seen_.begin(), seen_.end(), spec->id) != seen_.end())
+      const OptionRule* rule = findRule(name);
+      if (rule == nullptr) return fail("unknown option: " + quoted(name) + " (see --help)");
+      if (!rule->repeatable && std::find(seen_.begin(), seen_.end(), rule->id) != seen_.end())
         return fail(std::string(name) + ": given more than once");
-      seen_.push_back(spec->id);
-      if (!spec->takesValue && value) return fail(std::string(name) + ": takes no value");
-      if (spec->takesValue && !value) {
+      seen_.push_back(rule->id);
+      if (!rule->takesValue && value) return fail(std::string(name) + ": takes no value");
+      if (rule->takesValue && !value) {
         // A following option is never taken as a value: "--capture-dir --headless"
         // is a forgotten directory, not a directory named "--headless".
         if (i + 1 >= args_.size() || args_[i + 1].substr(0, 2) == "--")
           return fail(std::string(name) + ": missing value");
         value = args_[++i];
       }
-      const std::string error = apply(*spec, value.value_or(""), o);
+      const std::string error = apply(*rule, value.value_or(""), o);
       if (!error.empty()) return fail(error);
       if (o.action == Action::help || o.action == Action::version) return result;
     }
@@ -203,9 +203,9 @@ class Parser {
 
   bool given(Id id) const { return std::find(seen_.begin(), seen_.end(), id) != seen_.end(); }
 
-  static std::string apply(const Spec& spec, std::string_view value, Options& o) {
-    const std::string_view name = spec.name;
-    switch (spec.id) {
+  static std::string apply(const OptionRule& rule, std::string_view value, Options& o) {
+    const std::string_view name = rule.name;
+    switch (rule.id) {
       case Id::help: o.action = Action::help; return "";
       case Id::version: o.action = Action::version; return "";
       case Id::headless: o.headless = true; return "";

@@ -199,10 +199,10 @@ class Frame:
 def body_level(p, n):
     """Where a point of the body lies on the red-orange-yellow ramp."""
     lit = max(0.0, dot(n, LIGHT))
-    spec = max(0.0, dot(n, norm((LIGHT[0], LIGHT[1], LIGHT[2] - 1.0)))) ** 24
+    specular = max(0.0, dot(n, norm((LIGHT[0], LIGHT[1], LIGHT[2] - 1.0)))) ** 24
     belly = max(0.0, p[1] / HALF_HEIGHT - 0.55) * 2.0  # a paler belly
     level = 3.0 + 3.9 * lit ** 0.8 + 1.5 * belly
-    return 9.5 if spec > 0.5 else level
+    return 9.5 if specular > 0.5 else level
 
 
 def fin_colour(v, sx, sy):

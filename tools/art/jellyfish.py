@@ -129,8 +129,8 @@ def bell_colour(pb, n, model):
     level = 0.15 + 0.85 * lit
     index = int(round((1 - level) * (len(BELL) - 1)))
     index = min(len(BELL) - 1, max(0, index))
-    spec = max(0.0, dot(n, norm((LIGHT[0], LIGHT[1], LIGHT[2] - 1.0)))) ** 30
-    if spec > 0.55:
+    specular = max(0.0, dot(n, norm((LIGHT[0], LIGHT[1], LIGHT[2] - 1.0)))) ** 30
+    if specular > 0.55:
         return GLINT
     if pb[0] > -0.9:
         return RIM  # the bell's margin
