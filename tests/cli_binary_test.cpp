@@ -21,6 +21,7 @@
 #include "assets/art_sheet.h"
 #include "assets/messages.h"
 #include "assets/palette.h"
+#include "host_process.h"
 #include "platform/dac.h"
 #include "platform/virtual_pc.h"
 
@@ -36,10 +37,7 @@ struct Outcome {
   std::string err;
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using host_test::readFile;
 
 // Runs the binary with stdout and stderr sent to files (so stdout is not a
 // terminal, as in any script).
@@ -61,8 +59,8 @@ Outcome runFishtank(const std::vector<std::string>& args, const fs::path& workDi
   int status = 0;
   waitpid(pid, &status, 0);
   o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  o.out = slurp(outFile);
-  o.err = slurp(errFile);
+  o.out = readFile(outFile);
+  o.err = readFile(errFile);
   fs::remove(outFile);
   fs::remove(errFile);
   return o;
@@ -71,9 +69,8 @@ Outcome runFishtank(const std::vector<std::string>& args, const fs::path& workDi
 class CliBinary : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = host_test::makeTempDir("fishtank-cli");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
@@ -123,7 +120,7 @@ Png readPng(const fs::path& p) {
 
 std::map<std::string, std::string> filesIn(const fs::path& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = slurp(e.path());
+  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = readFile(e.path());
   return files;
 }
 
@@ -272,7 +269,7 @@ TEST_F(CliBinary, ProblemsAreOneLineAndExitTwoBeforeAnythingRuns) {
     EXPECT_EQ(o.err, c.error);
     EXPECT_EQ(o.out, "");
   }
-  EXPECT_EQ(slurp(taken / "frame-000010.png"), "keep me");
+  EXPECT_EQ(readFile(taken / "frame-000010.png"), "keep me");
   // Outside the range, or raw files only: nothing would be replaced.
   EXPECT_EQ(
       runFishtank({"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "raw"}, dir_).code, 0);
@@ -281,7 +278,7 @@ TEST_F(CliBinary, ProblemsAreOneLineAndExitTwoBeforeAnythingRuns) {
                         dir_)
                 .code,
             0);
-  EXPECT_EQ(slurp(taken / "frame-000010.png"), "keep me");
+  EXPECT_EQ(readFile(taken / "frame-000010.png"), "keep me");
   const Outcome replaced = runFishtank(
       {"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered", "--overwrite"}, dir_);
   EXPECT_EQ(replaced.code, 0) << replaced.err;

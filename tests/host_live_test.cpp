@@ -13,6 +13,7 @@
 #include "platform/scan_timing.h"
 #ifdef FISHTANK_HAVE_WINDOW
 #include "host/window_keys.h"
+#include "host_process.h"
 #endif
 
 namespace {
@@ -51,9 +52,8 @@ TEST(HostPacer, AStallMovesTheStartInsteadOfRacing) {
 class HostScreenshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-shot-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = host_test::makeTempDir("fishtank-shot");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;

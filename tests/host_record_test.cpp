@@ -47,9 +47,8 @@ class HostRecord : public ::testing::Test {
   void SetUp() override {
     if (host_test::onPath("ffmpeg").empty() || host_test::onPath("ffprobe").empty())
       GTEST_SKIP() << "ffmpeg is not installed";
-    std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-record-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = host_test::makeTempDir("fishtank-record");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);

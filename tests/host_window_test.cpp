@@ -194,9 +194,9 @@ TEST_F(HostWindow, SignalsEndTheWindowWithTheirCodes) {
 
 TEST_F(HostWindow, RecordingFromTheWindowIsFinishedWhenTheRunIsCut) {
   if (host_test::onPath("ffprobe").empty()) GTEST_SKIP() << "ffmpeg is not installed";
-  std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-window-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path video = fs::path(pattern) / "live.mkv";
+  const fs::path dir = host_test::makeTempDir("fishtank-window");
+  ASSERT_FALSE(dir.empty());
+  const fs::path video = dir / "live.mkv";
   Process window({FISHTANK_BINARY, "--scale", "1", "--record", video.string(), "--pause-at", "150"}, env());
   ASSERT_TRUE(window.waitForStderr("paused at frame 150", std::chrono::seconds(60))) << window.err();
   window.signal(SIGINT);
@@ -206,7 +206,7 @@ TEST_F(HostWindow, RecordingFromTheWindowIsFinishedWhenTheRunIsCut) {
                            "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", video.string()});
   EXPECT_EQ(code, 0);
   EXPECT_EQ(std::atoi(packets.c_str()), 151) << "frames 0 to 150, every one";
-  fs::remove_all(pattern);
+  fs::remove_all(dir);
 }
 
 TEST_F(HostWindow, TheEndOfTheProgramKeepsTheWindowUnlessAskedToClose) {
@@ -276,9 +276,8 @@ TEST_F(HostWindow, AKeyAfterTheEndLeavesWithTheProgramsCode) {
 }
 
 TEST_F(HostWindow, F12SavesBothScreenshotsInTheCurrentDirectory) {
-  std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-f12-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const fs::path dir = host_test::makeTempDir("fishtank-f12");
+  ASSERT_FALSE(dir.empty());
   Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "200"}, env(), dir.string());
   ASSERT_TRUE(window.waitForStderr("paused at frame 200", std::chrono::seconds(60))) << window.err();
   host_test::XClient x(display_->name());

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "host_process.h"
+
 extern char** environ;
 
 namespace {
@@ -34,10 +36,7 @@ struct Outcome {
   std::string err;
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using host_test::readFile;
 
 // The binary, started with stdout and stderr to files in `logDir` (not a
 // terminal, as in any script) and, when `path` is given, that PATH.
@@ -86,8 +85,8 @@ class Child {
     pid_ = -1;
     o.exited = WIFEXITED(status);
     o.code = o.exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = slurp(outFile_);
-    o.err = slurp(errFile_);
+    o.out = readFile(outFile_);
+    o.err = readFile(errFile_);
     fs::remove(outFile_);
     fs::remove(errFile_);
     return o;
@@ -149,9 +148,8 @@ bool hasRecord(const fs::path& logDir) {
 class ReliabilityCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "fishtank-reliability-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = host_test::makeTempDir("fishtank-reliability");
+    ASSERT_FALSE(dir_.empty());
     logs_ = dir_ / "logs";
     work_ = dir_ / "work";
     fs::create_directory(logs_);
@@ -280,7 +278,8 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
     EXPECT_EQ(o.out, "") << line;
   }
   EXPECT_EQ(namesIn(work_), before) << "a refused line wrote a file";
-  for (const char* kept : {"frame-000005.png", "raw-000007.png", "sheet.png"}) EXPECT_EQ(slurp(work_ / kept), "keep");
+  for (const char* kept : {"frame-000005.png", "raw-000007.png", "sheet.png"})
+    EXPECT_EQ(readFile(work_ / kept), "keep");
 }
 
 // An argument that holds a line break or another control byte is quoted
@@ -398,7 +397,7 @@ TEST_F(ReliabilityCli, RecordingTargetsAreCheckedBeforeTheRun) {
     EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
   }
   EXPECT_EQ(namesIn(work_), std::vector<std::string>{"old.mp4"});
-  EXPECT_EQ(slurp(work_ / "old.mp4"), "keep");
+  EXPECT_EQ(readFile(work_ / "old.mp4"), "keep");
 }
 
 // ffmpeg that dies during the run, having written the start of a file: the
