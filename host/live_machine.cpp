@@ -33,33 +33,14 @@ void LiveMachine::stop(int exitCode) {
   wake_.notify_all();
 }
 
-bool LiveMachine::takeFrame(ShownFrame& frame) {
+bool LiveMachine::present(const std::function<void(const FrameView&)>& draw, bool always) {
   std::lock_guard lock(mutex_);
-  if (!pendingFrame_) return false;
-  pendingFrame_ = false;
-  frame.number = newest_.number;
-  frame.resized = pendingResize_ || frame.width != newest_.width || frame.height != newest_.height;
-  if (frame.resized) {
-    frame.width = newest_.width;
-    frame.height = newest_.height;
-    frame.rgb = newest_.rgb;
-    frame.changed.assign(size_t(frame.height), ALL_BLOCKS);
-    std::fill(pending_.begin(), pending_.end(), BlockMask(0));
-  } else {
-    frame.changed.assign(size_t(frame.height), BlockMask(0));
-    if (pendingAny_) {
-      for (int y = 0; y < frame.height; ++y) {
-        const BlockMask mask = pending_[size_t(y)];
-        if (mask == 0) continue;
-        const size_t row = size_t(y) * frame.width;
-        copyBlocks(newest_.rgb.data() + row, frame.rgb.data() + row, frame.width, mask);
-        frame.changed[size_t(y)] = mask;
-        pending_[size_t(y)] = 0;
-      }
-    }
-  }
-  pendingAny_ = false;
+  if (offered_ == nullptr || !(pendingFrame_ || always)) return false;
+  const vpc::FrameImage& image = *offered_;
+  draw(FrameView{image.number, image.width, image.height, image.rgb, pending_, pendingResize_});
+  std::fill(pending_.begin(), pending_.end(), BlockMask(0));
   pendingResize_ = false;
+  pendingFrame_ = false;
   return true;
 }
 
@@ -89,6 +70,8 @@ vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   if (options_.pauseAt && n > *options_.pauseAt) wake_.wait(lock, [this] { return stopCode_.has_value(); });
   const Pacer::Clock::time_point due = pacer_.deadline(pc.now(), Pacer::Clock::now());
   wake_.wait_until(lock, due, [this] { return stopCode_.has_value(); });
+  // The scan-out draws the new frame into the offered picture from now on.
+  offered_ = nullptr;
   if (stopCode_) throw vpc::RunStopped{*stopCode_};
   const int64_t late = std::chrono::duration_cast<std::chrono::nanoseconds>(Pacer::Clock::now() - due).count();
   ++stats_.frames;
@@ -107,50 +90,31 @@ vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   return outputs_.wanted(n, true);
 }
 
-// Only what changed is copied: from one frame to the next little of the
-// picture changes, and copying whole frames would cost more than the rest.
+// The picture is not copied: the presenter reads it in place until the next
+// frame starts, and only what changed since it last looked.
 void LiveMachine::frameScanned(const vpc::FrameImage& image) {
   outputs_.frameScanned(image);
   if (!image.hasRendered) return;
-  const bool resized = image.width != newest_.width || image.height != newest_.height;
   bool changed = false;
-  changes_.assign(size_t(image.height), BlockMask(0));
-  if (!resized && image.changesKnown) {
-    // The scan-out says where this frame may differ from the last one.
-    static_assert(vpc::FrameImage::CHANGE_BLOCKS == ROW_BLOCKS);
-    for (int y = 0; y < image.height; ++y) {
-      changes_[size_t(y)] = image.changedBlocks[size_t(y)];
-      changed = changed || changes_[size_t(y)] != 0;
-    }
-  } else if (!resized) {
-    // Only this thread writes newest_, so it may read it without the lock.
-    for (int y = 0; y < image.height; ++y) {
-      const size_t row = size_t(y) * image.width;
-      changes_[size_t(y)] = changedBlocks(image.rgb.data() + row, newest_.rgb.data() + row, image.width);
-      changed = changed || changes_[size_t(y)] != 0;
-    }
-  }
-  const bool pauseFrame = options_.pauseAt && image.number == *options_.pauseAt;
   {
     std::lock_guard lock(mutex_);
-    newest_.number = image.number;
-    if (resized) {
-      newest_.width = image.width;
-      newest_.height = image.height;
-      newest_.rgb = image.rgb;
-      pending_.assign(size_t(image.height), BlockMask(0));
+    if (image.width != shownWidth_ || image.height != shownHeight_) {
+      shownWidth_ = image.width;
+      shownHeight_ = image.height;
+      pending_.assign(size_t(image.height), ALL_BLOCKS);
       pendingResize_ = true;
-    } else if (changed) {
+      changed = true;
+    } else {
+      static_assert(vpc::FrameImage::CHANGE_BLOCKS == ROW_BLOCKS);
       for (int y = 0; y < image.height; ++y) {
-        const BlockMask mask = changes_[size_t(y)];
-        if (mask == 0) continue;
-        const size_t row = size_t(y) * image.width;
-        copyBlocks(image.rgb.data() + row, newest_.rgb.data() + row, image.width, mask);
+        const BlockMask mask = image.changesKnown ? image.changedBlocks[size_t(y)] : ALL_BLOCKS;
         pending_[size_t(y)] = BlockMask(pending_[size_t(y)] | mask);
+        changed = changed || mask != 0;
       }
     }
-    pendingAny_ = pendingAny_ || changed;
-    if (!resized && !changed && !pauseFrame) return;  // the same picture: nothing to show
+    offered_ = &image;
+    const bool pauseFrame = options_.pauseAt && image.number == *options_.pauseAt;
+    if (!changed && !pauseFrame) return;  // the same picture: nothing to show
     pendingFrame_ = true;
   }
   frameReady_();
@@ -159,6 +123,13 @@ void LiveMachine::frameScanned(const vpc::FrameImage& image) {
 void LiveMachine::run() {
   vpc::VirtualPc pc(machineConfig(options_));
   pc.setObserver(this);
+  struct Withdraw {  // the picture goes with the machine
+    LiveMachine& m;
+    ~Withdraw() {
+      std::lock_guard lock(m.mutex_);
+      m.offered_ = nullptr;
+    }
+  } withdraw{*this};
   int code = pc.run(app::startProgram);
   bool stopped;
   {

@@ -1,6 +1,7 @@
 // The virtual PC in real time, on a thread of its own: each display frame
 // starts when it is due on the wall clock, keys from the host reach the
-// keyboard, and the newest frame waits for the presenter.
+// keyboard, and the newest frame is offered to the presenter until the next
+// one starts.
 #pragma once
 
 #include <algorithm>
@@ -24,14 +25,15 @@
 
 namespace host {
 
-// The picture for the screen, and what changed in it since it was last taken.
-struct ShownFrame {
+// The newest picture, as the machine scanned it, and what changed in it
+// since the presenter last looked. Valid only during LiveMachine::present.
+struct FrameView {
   uint64_t number = 0;
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> rgb;       // 0x00RRGGBB, the whole picture
-  std::vector<BlockMask> changed;  // one a row
-  bool resized = false;            // a new size: everything changed
+  std::span<const uint32_t> rgb;         // 0x00RRGGBB, the whole picture
+  std::span<const BlockMask> changed;    // one a row
+  bool resized = false;                  // a new size: everything changed
 };
 
 // How closely frame starts met their deadlines, in nanoseconds.
@@ -59,9 +61,11 @@ class LiveMachine : private vpc::FrameObserver {
   void queueKeys(std::span<const uint8_t> codes);
   // Ends the run with this exit code (the first request counts).
   void stop(int exitCode);
-  // Brings `frame` up to the newest picture, copying what changed since the
-  // last call; false when nothing new happened.
-  bool takeFrame(ShownFrame& frame);
+  // Calls `draw` with the newest picture while the machine waits for the
+  // next frame to start, if that picture changed since the last call or
+  // `always`; false when it did not call. No copy is made: the picture is
+  // the scan-out's own, and the machine does not go on until `draw` returns.
+  bool present(const std::function<void(const FrameView&)>& draw, bool always = false);
 
   bool programEnded() const { return programEnded_; }
   int programCode() const { return programCode_; }
@@ -86,14 +90,13 @@ class LiveMachine : private vpc::FrameObserver {
   std::condition_variable wake_;
   std::deque<uint8_t> keys_;
   std::optional<int> stopCode_;
-  // The newest picture, written by the machine's thread under the mutex;
-  // `pending_` says what changed in it since the presenter last took it.
-  ShownFrame newest_;
+  // The scanned picture, between its frame's end and the next frame's start;
+  // `pending_` says what changed in it since the presenter last looked.
+  const vpc::FrameImage* offered_ = nullptr;
   std::vector<BlockMask> pending_;
-  bool pendingAny_ = false;
-  bool pendingResize_ = false;
+  bool pendingResize_ = true;
   bool pendingFrame_ = false;
-  std::vector<BlockMask> changes_;  // the machine thread's scratch, one a row
+  int shownWidth_ = 0, shownHeight_ = 0;
   PacingStats stats_;
 
   std::atomic<bool> programEnded_{false};

@@ -20,16 +20,16 @@ std::string numbered(const std::string& dir, int n, const char* suffix) {
 
 }  // namespace
 
-ScreenshotResult saveScreenshot(const ShownFrame& frame, const std::string& dir) {
+ScreenshotResult saveScreenshot(const RgbPicture& frame, const std::string& dir) {
   std::vector<uint32_t> scaled(size_t(SCREENSHOT_WIDTH) * SCREENSHOT_HEIGHT);
-  Scaler(frame.width, frame.height, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT).scale(frame.rgb, scaled);
+  Scaler(frame.width, frame.height, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT).scale(frame.pixels, scaled);
   for (int n = 1; n <= MAX_NUMBER; ++n) {
     ScreenshotResult r{"", numbered(dir, n, ""), numbered(dir, n, "-native")};
     if (access(r.nativePath.c_str(), F_OK) == 0) continue;
     std::string e = writePng(r.scaledPath, RgbPicture{SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, scaled}, IfExists::keep);
     if (e == FILE_EXISTS) continue;
     if (!e.empty()) return {e, "", ""};
-    e = writePng(r.nativePath, RgbPicture{frame.width, frame.height, frame.rgb}, IfExists::keep);
+    e = writePng(r.nativePath, frame, IfExists::keep);
     if (e == FILE_EXISTS) continue;  // taken meanwhile: the pair moves on; the lone file stays
     if (!e.empty()) return {e, "", ""};
     return r;

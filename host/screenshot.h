@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/live_machine.h"
+#include "host/png_file.h"
 
 namespace host {
 
@@ -17,6 +17,6 @@ struct ScreenshotResult {
   std::string error;
   std::string scaledPath, nativePath;
 };
-ScreenshotResult saveScreenshot(const ShownFrame& frame, const std::string& dir = ".");
+ScreenshotResult saveScreenshot(const RgbPicture& frame, const std::string& dir = ".");
 
 }  // namespace host

@@ -52,16 +52,38 @@ SDL_Rect pictureRect(int outputWidth, int outputHeight) {
   return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
 }
 
-// Draws frames into the window.
+// Draws frames into the window, in two steps: `update` takes in the
+// picture while the machine waits, so it must be quick; `present` then shows
+// it, however long the display takes.
 class Presenter {
  public:
   virtual ~Presenter() = default;
   virtual const char* name() const = 0;
-  // Takes in what changed in the frame, and shows it.
-  virtual bool show(const ShownFrame& frame) = 0;
-  // Draws the whole window again (a new size, an expose).
-  virtual void redraw() = 0;
+  // Takes in what changed in the frame, or all of it; false on failure.
+  virtual bool update(const FrameView& frame, bool everything) = 0;
+  // Whether the next update must take in everything (a new window size).
+  virtual bool needsEverything() const = 0;
+  // Shows the picture taken in last, again after an expose.
+  virtual void present() = 0;
 };
+
+// The rows from the first to the last changed one, and the blocks changed
+// in any of them; empty when nothing changed.
+struct ChangedArea {
+  int y0 = 0, y1 = 0;  // [y0, y1)
+  BlockMask blocks = 0;
+};
+ChangedArea changedArea(const FrameView& frame) {
+  ChangedArea a{frame.height, 0, 0};
+  for (int y = 0; y < frame.height; ++y) {
+    const BlockMask m = frame.changed[size_t(y)];
+    if (m == 0) continue;
+    a.y0 = std::min(a.y0, y);
+    a.y1 = y + 1;
+    a.blocks = BlockMask(a.blocks | m);
+  }
+  return a;
+}
 
 // On a GPU: the frame is a texture; each present first enlarges it by whole
 // pixels and then smooths it down to the window, which keeps the pixels
@@ -80,8 +102,9 @@ class GpuPresenter : public Presenter {
     SDL_DestroyRenderer(renderer_);
   }
   const char* name() const override { return name_.c_str(); }
+  bool needsEverything() const override { return texture_ == nullptr; }
 
-  bool show(const ShownFrame& frame) override {
+  bool update(const FrameView& frame, bool everything) override {
     if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       texture_ =
@@ -90,30 +113,24 @@ class GpuPresenter : public Presenter {
       SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
       width_ = frame.width;
       height_ = frame.height;
-      SDL_UpdateTexture(texture_, nullptr, frame.rgb.data(), frame.width * 4);
-    } else {
-      // What changed, as one rectangle.
-      int y0 = frame.height, y1 = -1;
-      BlockMask blocks = 0;
-      for (int y = 0; y < frame.height; ++y) {
-        if (frame.changed[size_t(y)] == 0) continue;
-        y0 = std::min(y0, y);
-        y1 = y;
-        blocks = BlockMask(blocks | frame.changed[size_t(y)]);
-      }
-      if (y1 >= 0) {
-        const int bw = frame.width / ROW_BLOCKS;
-        const int x0 = std::countr_zero(unsigned(blocks)) * bw;
-        const int x1 = (ROW_BLOCKS - std::countl_zero(uint16_t(blocks))) * bw;
-        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0 + 1};
-        SDL_UpdateTexture(texture_, &r, frame.rgb.data() + size_t(y0) * frame.width + x0, frame.width * 4);
-      }
+      everything = true;
     }
-    redraw();
+    if (everything || frame.resized) {
+      SDL_UpdateTexture(texture_, nullptr, frame.rgb.data(), frame.width * 4);
+      return true;
+    }
+    // What changed, as one rectangle.
+    const ChangedArea a = changedArea(frame);
+    if (a.blocks == 0) return true;
+    const int bw = frame.width / ROW_BLOCKS;
+    const int x0 = std::countr_zero(unsigned(a.blocks)) * bw;
+    const int x1 = (ROW_BLOCKS - std::countl_zero(uint16_t(a.blocks))) * bw;
+    const SDL_Rect r{x0, a.y0, x1 - x0, a.y1 - a.y0};
+    SDL_UpdateTexture(texture_, &r, frame.rgb.data() + size_t(a.y0) * frame.width + x0, frame.width * 4);
     return true;
   }
 
-  void redraw() override {
+  void present() override {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const SDL_Rect dst = pictureRect(ow, oh);
@@ -167,16 +184,19 @@ class SurfacePresenter : public Presenter {
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
   const char* name() const override { return "surface"; }
 
-  bool show(const ShownFrame& frame) override {
+  bool needsEverything() const override {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    return surface == nullptr || surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_;
+  }
+
+  bool update(const FrameView& frame, bool everything) override {
     frame_ = &frame;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return false;
-    if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_ || frame.width != width_ ||
-        frame.height != height_ || frame.resized) {
-      redraw();
+    if (everything || needsEverything() || frame.width != width_ || frame.height != height_ || frame.resized) {
+      drawAll(surface);
       return true;
     }
-    rects_.clear();
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     // Bands of window rows whose picture rows changed in the same blocks:
     // one rectangle for each run of blocks in a band.
@@ -199,38 +219,47 @@ class SurfacePresenter : public Presenter {
       }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    frame_ = nullptr;
     return true;
   }
 
-  void redraw() override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;
+  void present() override {
+    if (all_) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (!rects_.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    }
+    rects_.clear();
+    all_ = true;  // what an expose needs
+  }
+
+ private:
+  void drawAll(SDL_Surface* surface) {
     surface_ = surface;
     surfaceW_ = surface->w;
     surfaceH_ = surface->h;
     dst_ = pictureRect(surface->w, surface->h);
+    width_ = frame_->width;
+    height_ = frame_->height;
+    all_ = true;
+    rects_.clear();
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (frame_ != nullptr && frame_->width > 0 && dst_.w > 0 && dst_.h > 0) {
-      width_ = frame_->width;
-      height_ = frame_->height;
-      // Source row of each window row; first window column of each source column.
-      rowOf_.resize(size_t(dst_.h));
-      for (int dy = 0; dy < dst_.h; ++dy) rowOf_[size_t(dy)] = int((int64_t(dy) * 2 + 1) * height_ / (2 * dst_.h));
-      columnOf_.resize(size_t(dst_.w));
-      for (int dx = 0; dx < dst_.w; ++dx) columnOf_[size_t(dx)] = int((int64_t(dx) * 2 + 1) * width_ / (2 * dst_.w));
-      firstColumn_.assign(size_t(width_) + 1, dst_.w);
-      for (int dx = dst_.w - 1; dx >= 0; --dx) firstColumn_[size_t(columnOf_[size_t(dx)])] = dx;
-      for (int sx = width_ - 1; sx >= 0; --sx)
-        firstColumn_[size_t(sx)] = std::min(firstColumn_[size_t(sx)], firstColumn_[size_t(sx) + 1]);
-      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-      for (int dy = 0; dy < dst_.h; ++dy) drawRow(surface, dy, 0, dst_.w);
-      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    }
-    SDL_UpdateWindowSurface(window_);
+    if (width_ <= 0 || dst_.w <= 0 || dst_.h <= 0) return;
+    // Source row of each window row; first window column of each source column.
+    rowOf_.resize(size_t(dst_.h));
+    for (int dy = 0; dy < dst_.h; ++dy) rowOf_[size_t(dy)] = int((int64_t(dy) * 2 + 1) * height_ / (2 * dst_.h));
+    columnOf_.resize(size_t(dst_.w));
+    for (int dx = 0; dx < dst_.w; ++dx) columnOf_[size_t(dx)] = int((int64_t(dx) * 2 + 1) * width_ / (2 * dst_.w));
+    sameColumns_ = dst_.w == width_;
+    firstColumn_.assign(size_t(width_) + 1, dst_.w);
+    for (int dx = dst_.w - 1; dx >= 0; --dx) firstColumn_[size_t(columnOf_[size_t(dx)])] = dx;
+    for (int sx = width_ - 1; sx >= 0; --sx)
+      firstColumn_[size_t(sx)] = std::min(firstColumn_[size_t(sx)], firstColumn_[size_t(sx) + 1]);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int dy = 0; dy < dst_.h; ++dy) drawRow(surface, dy, 0, dst_.w);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
 
- private:
   // The rectangles of window rows [y0, y1) for the runs of blocks in mask.
   void addRects(BlockMask mask, int bw, int y0, int y1) {
     for (int b = 0; b < ROW_BLOCKS && mask != 0; ++b) {
@@ -241,6 +270,7 @@ class SurfacePresenter : public Presenter {
       if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + y0, x1 - x0, y1 - y0});
       b = end - 1;
     }
+    if (!rects_.empty()) all_ = false;
   }
 
   // Window columns [x0, x1) of picture row dy.
@@ -251,7 +281,11 @@ class SurfacePresenter : public Presenter {
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
       uint32_t* px = reinterpret_cast<uint32_t*>(out) + dst_.x;
       const uint32_t alpha = f->Amask;
-      for (int dx = x0; dx < x1; ++dx) px[dx] = src[columnOf_[size_t(dx)]] | alpha;
+      if (sameColumns_ && alpha == 0) {
+        std::copy(src + x0, src + x1, px + x0);
+      } else {
+        for (int dx = x0; dx < x1; ++dx) px[dx] = src[columnOf_[size_t(dx)]] | alpha;
+      }
       return;
     }
     for (int dx = x0; dx < x1; ++dx) {
@@ -262,13 +296,15 @@ class SurfacePresenter : public Presenter {
   }
 
   SDL_Window* window_;
-  const ShownFrame* frame_ = nullptr;
+  const FrameView* frame_ = nullptr;  // during an update
   SDL_Surface* surface_ = nullptr;
   int surfaceW_ = 0, surfaceH_ = 0;
   int width_ = 0, height_ = 0;
   SDL_Rect dst_{};
   std::vector<int> rowOf_, columnOf_, firstColumn_;
+  bool sameColumns_ = false;  // one window column for each picture column
   std::vector<SDL_Rect> rects_;
+  bool all_ = true;  // the next present sends the whole window
 };
 
 // Whether the machine has a graphics device a GPU renderer could use; making
@@ -306,6 +342,8 @@ bool drawsOnCpu(SDL_Renderer* renderer) {
 
 struct Figures {
   uint64_t presented = 0;
+  uint64_t changedBlocks = 0;  // over all presented frames
+  uint64_t blocks = 0;
   Clock::time_point firstShown{};
 };
 
@@ -323,10 +361,11 @@ void printStats(LiveMachine& machine, const Figures& figures, Clock::time_point 
   const double startUp = figures.presented > 0 ? secondsOf(figures.firstShown - processStart) * 1000.0 : 0.0;
   std::fprintf(stderr,
                "fishtank: stats: renderer %s; %llu frames started, %llu presented; frame start lateness mean %.0f us,"
-               " sd %.0f us, max %.0f us; first frame shown %.1f ms after start; CPU %.3f s in %.1f s (%.2f %% of "
+               " sd %.0f us, max %.0f us; %.1f %% of the picture changed a frame; first frame shown %.1f ms after start; CPU %.3f s in %.1f s (%.2f %% of "
                "one core)\n",
                renderer.c_str(), static_cast<unsigned long long>(p.frames),
-               static_cast<unsigned long long>(figures.presented), meanUs, sdUs, double(p.lateMax) / 1000.0, startUp,
+               static_cast<unsigned long long>(figures.presented), meanUs, sdUs, double(p.lateMax) / 1000.0,
+               figures.blocks > 0 ? 100.0 * double(figures.changedBlocks) / double(figures.blocks) : 0.0, startUp,
                cpu, wall, wall > 0 ? 100.0 * cpu / wall : 0.0);
 }
 
@@ -429,21 +468,50 @@ class Window {
         while (SDL_PollEvent(&e)) handle(e);
       }
       if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
-      if (machine_->takeFrame(frame_)) show();
+      show();
     }
   }
 
+  // Takes in the newest picture, if it changed, and shows it.
   void show() {
-    if (!presenter_->show(frame_)) return;
+    const bool everything = presenter_->needsEverything();
+    bool ok = true;
+    uint64_t number = 0;
+    std::vector<uint32_t> shot;
+    int shotWidth = 0, shotHeight = 0;
+    const bool updated = machine_->present(
+        [&](const FrameView& frame) {
+          ok = presenter_->update(frame, everything);
+          number = frame.number;
+          for (const BlockMask m : frame.changed) figures_.changedBlocks += unsigned(std::popcount(m));
+          figures_.blocks += frame.changed.size() * ROW_BLOCKS;
+          if (screenshotWanted_) {
+            shot.assign(frame.rgb.begin(), frame.rgb.end());
+            shotWidth = frame.width;
+            shotHeight = frame.height;
+          }
+        },
+        everything || screenshotWanted_);
+    if (!updated) {
+      if (exposed_ && figures_.presented > 0) presenter_->present();
+      exposed_ = false;
+      return;
+    }
+    if (screenshotWanted_) {
+      screenshotWanted_ = false;
+      screenshot(RgbPicture{shotWidth, shotHeight, shot});
+    }
+    if (!ok) return;
     if (figures_.presented++ == 0) {
       figures_.firstShown = Clock::now();
       // Shown only now, at its size and with its first picture.
       SDL_ShowWindow(window_);
-      presenter_->redraw();
     }
-    if (options_.pauseAt && frame_.number == *options_.pauseAt && !pauseReported_) {
+    presenter_->present();
+    exposed_ = false;
+    if (options_.pauseAt && number == *options_.pauseAt && !pauseReported_) {
       pauseReported_ = true;
-      std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(frame_.number));
+      std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(number));
     }
   }
 
@@ -452,9 +520,8 @@ class Window {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 
-  void screenshot() {
-    if (frame_.rgb.empty()) return;
-    const ScreenshotResult r = saveScreenshot(frame_);
+  void screenshot(const RgbPicture& picture) {
+    const ScreenshotResult r = saveScreenshot(picture);
     if (!r.error.empty()) {
       std::fprintf(stderr, "fishtank: %s\n", r.error.c_str());
     } else {
@@ -470,8 +537,9 @@ class Window {
     switch (e.type) {
       case SDL_QUIT: machine_->stop(0); break;
       case SDL_WINDOWEVENT:
+        // A new size is seen by the presenter; either way the picture is shown again.
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          presenter_->redraw();
+          exposed_ = true;
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: key(e.key); break;
@@ -490,7 +558,7 @@ class Window {
       heldHostKeys_.insert(code);
       if (k.repeat) return;
       if (code == SDL_SCANCODE_F12) {
-        screenshot();
+        screenshotWanted_ = true;  // taken with the next picture the machine offers
       } else {
         toggleFullscreen();
       }
@@ -514,8 +582,9 @@ class Window {
   LiveMachine* machine_ = nullptr;
   Uint32 frameEvent_ = 0;
   std::atomic<bool> eventPending_{false};
-  ShownFrame frame_;
   Figures figures_;
+  bool exposed_ = false;
+  bool screenshotWanted_ = false;
   bool pauseReported_ = false;
   std::set<SDL_Scancode> heldHostKeys_;
 };

@@ -71,6 +71,22 @@ void loadDefaultMode13Palette(Dac& dac) {
   for (int i = 248; i < 256; ++i) dac.setEntry(uint8_t(i), 0, 0, 0);
 }
 
+// Whether n bytes at a and at b are the same: eight at a time and inline,
+// since the spans are short and a call for each would cost more than the
+// comparison itself.
+bool sameBytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+  uint64_t difference = 0;
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    difference |= x ^ y;
+  }
+  for (; i < n; ++i) difference |= uint64_t(a[i] ^ b[i]);
+  return difference == 0;
+}
+
 }  // namespace
 
 Vga::Vga() { setMode(0x03); }
@@ -286,11 +302,17 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   }
   // The colours are those of the last frame: only pixels with another index
   // differ. Each sixteenth of the line in which any does is drawn again.
+  if (sameBytes(row + firstPixel, previous + firstPixel, endPixel - firstPixel)) return;
   constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;
   for (uint32_t a = fromDot; a < toDot;) {
     const uint32_t b = std::min(toDot, (a / BLOCK_DOTS + 1) * BLOCK_DOTS);
     const uint32_t pa = a / 2, pb = (b + 1) / 2;
-    if (std::memcmp(row + pa, previous + pa, pb - pa) != 0) draw(a, b);
+    if (!sameBytes(row + pa, previous + pa, pb - pa)) {
+      // Dots of unchanged pixels already show their colour.
+      for (uint32_t d = a; d < b; ++d)
+        if (row[d >> 1] != previous[d >> 1]) out[d] = rgb[row[d >> 1]];
+      markChanged(y, a, b);
+    }
     a = b;
   }
 }

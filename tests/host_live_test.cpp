@@ -60,10 +60,8 @@ class HostScreenshot : public ::testing::Test {
 };
 
 TEST_F(HostScreenshot, NumberedPairsNeverReplaceAFile) {
-  host::ShownFrame frame;
-  frame.width = 720;
-  frame.height = 400;
-  frame.rgb.assign(720 * 400, 0xAA5500);
+  const std::vector<uint32_t> pixels(720 * 400, 0xAA5500);
+  const host::RgbPicture frame{720, 400, pixels};
   std::ofstream(dir_ / "fishtank-0001.png") << "mine";
   std::ofstream(dir_ / "fishtank-0002-native.png") << "mine too";
   const host::ScreenshotResult first = host::saveScreenshot(frame, dir_.string());
