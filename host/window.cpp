@@ -30,7 +30,7 @@ constexpr int BASE_HEIGHT = 480;
 // "Comfortably": the window, with its frame, leaves a tenth of the desktop.
 constexpr double DESKTOP_SHARE = 0.9;
 // The main thread wakes at least this often to notice signals.
-constexpr int EVENT_WAIT_MS = 100;
+constexpr int EVENT_WAIT_MS = 20;
 
 double secondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -410,13 +410,12 @@ class Window {
       std::fprintf(stderr, "fishtank: %s\n", e.c_str());
       return LiveMachine::EXIT_OUTPUT_FAILED;
     }
-    frameEvent_ = SDL_RegisterEvents(1);
     LiveMachine machine(options_, outputs_, [this] {
-      // One wake-up at a time: the presenter takes the newest frame anyway.
-      if (eventPending_.exchange(true)) return;
-      SDL_Event e{};
-      e.type = frameEvent_;
-      SDL_PushEvent(&e);
+      {
+        std::lock_guard lock(wakeMutex_);
+        woken_ = true;
+      }
+      wake_.notify_one();
     });
     machine_ = &machine;
     machine.start();
@@ -462,11 +461,14 @@ class Window {
 
   void loop() {
     while (!machine_->finished()) {
-      SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, EVENT_WAIT_MS)) {
-        handle(e);
-        while (SDL_PollEvent(&e)) handle(e);
+      {
+        std::unique_lock lock(wakeMutex_);
+        wake_.wait_for(lock, std::chrono::milliseconds(EVENT_WAIT_MS), [this] { return woken_; });
+        woken_ = false;
       }
+      SDL_PumpEvents();
+      SDL_Event e;
+      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
       if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
       show();
     }
@@ -530,10 +532,6 @@ class Window {
   }
 
   void handle(const SDL_Event& e) {
-    if (e.type == frameEvent_) {
-      eventPending_ = false;
-      return;
-    }
     switch (e.type) {
       case SDL_QUIT: machine_->stop(0); break;
       case SDL_WINDOWEVENT:
@@ -580,8 +578,9 @@ class Window {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   LiveMachine* machine_ = nullptr;
-  Uint32 frameEvent_ = 0;
-  std::atomic<bool> eventPending_{false};
+  std::mutex wakeMutex_;
+  std::condition_variable wake_;
+  bool woken_ = false;
   Figures figures_;
   bool exposed_ = false;
   bool screenshotWanted_ = false;

@@ -204,9 +204,8 @@ void Vga::captureFrame(bool rendered, bool raw) {
     previousEvents_.swap(events_);
     events_.clear();
     previousEventNext_ = 0;
-    scannedRows_.resize(400 * 320);
-    previousRows_.resize(400 * 320);
-    scannedRows_.swap(previousRows_);
+    shownRows_.resize(200 * 320);
+    firstLines_.resize(200 * 320);
     previousLineUncertain_ = lineUncertain_;
     lineUncertain_.fill(false);
     if (incremental_) {
@@ -280,41 +279,52 @@ void Vga::scanMode13(uint32_t y, uint32_t fromDot, uint32_t toDot) {
 }
 
 void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
-  const uint8_t* row = graphicsMemory.data() + (y / 2) * 320;
-  uint8_t* scanned = scannedRows_.data() + y * 320;
-  const uint8_t* previous = previousRows_.data() + y * 320;
+  const uint32_t k = y / 2;
+  const uint8_t* row = graphicsMemory.data() + k * 320;
+  uint8_t* shown = shownRows_.data() + k * 320;
+  uint8_t* first = firstLines_.data() + k * 320;
   uint32_t* out = image_.rgb.data() + size_t(y) * 640;
   const uint32_t* rgb = dac.rgb().data();
-  const uint32_t firstPixel = fromDot / 2, endPixel = (toDot + 1) / 2;
-  // A pixel whose two dots fall into two spans: if memory changed between
-  // them, the indices kept for the next frame do not tell both, so that
-  // frame draws this line in full.
-  if ((fromDot & 1) != 0 && scanned[firstPixel] != row[firstPixel]) lineUncertain_[y] = true;
-  std::memcpy(scanned + firstPixel, row + firstPixel, endPixel - firstPixel);
+  const uint32_t firstPixel = fromDot / 2, endPixel = (toDot + 1) / 2, count = endPixel - firstPixel;
+  if ((fromDot & 1) != 0 && row[firstPixel] != splitIndex_) lineUncertain_[y] = true;
+  if ((toDot & 1) != 0) splitIndex_ = row[toDot / 2];
+  const bool same = sameBytes(row + firstPixel, shown + firstPixel, count);
 
-  auto draw = [&](uint32_t a, uint32_t b) {
-    for (uint32_t d = a; d < b; ++d) out[d] = rgb[row[d >> 1]];
-    markChanged(y, a, b);
-  };
   if (!incremental_ || previousLineUncertain_[y] || differs_.any()) {
-    draw(fromDot, toDot);
+    for (uint32_t d = fromDot; d < toDot; ++d) out[d] = rgb[row[d >> 1]];
+    markChanged(y, fromDot, toDot);
+  } else if (!same) {
+    // The colours are those of the last frame: only pixels with another
+    // index differ. Each sixteenth of the line in which any does is drawn.
+    constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;
+    for (uint32_t a = fromDot; a < toDot;) {
+      const uint32_t b = std::min(toDot, (a / BLOCK_DOTS + 1) * BLOCK_DOTS);
+      const uint32_t pa = a / 2, pb = (b + 1) / 2;
+      if (!sameBytes(row + pa, shown + pa, pb - pa)) {
+        for (uint32_t d = a; d < b; ++d)
+          if (row[d >> 1] != shown[d >> 1]) out[d] = rgb[row[d >> 1]];
+        markChanged(y, a, b);
+      }
+      a = b;
+    }
+  }
+
+  if ((y & 1) == 0) {
+    // The first line: kept aside only once it differs from the last frame.
+    if (fromDot == 0) firstLineDiffers_[k] = false;
+    if (!same && !firstLineDiffers_[k]) {
+      std::memcpy(first, shown, firstPixel);
+      firstLineDiffers_[k] = true;
+    }
+    if (firstLineDiffers_[k]) std::memcpy(first + firstPixel, row + firstPixel, count);
     return;
   }
-  // The colours are those of the last frame: only pixels with another index
-  // differ. Each sixteenth of the line in which any does is drawn again.
-  if (sameBytes(row + firstPixel, previous + firstPixel, endPixel - firstPixel)) return;
-  constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;
-  for (uint32_t a = fromDot; a < toDot;) {
-    const uint32_t b = std::min(toDot, (a / BLOCK_DOTS + 1) * BLOCK_DOTS);
-    const uint32_t pa = a / 2, pb = (b + 1) / 2;
-    if (!sameBytes(row + pa, previous + pa, pb - pa)) {
-      // Dots of unchanged pixels already show their colour.
-      for (uint32_t d = a; d < b; ++d)
-        if (row[d >> 1] != previous[d >> 1]) out[d] = rgb[row[d >> 1]];
-      markChanged(y, a, b);
-    }
-    a = b;
-  }
+  // The second line: did the first show the same?
+  const bool likeFirst = firstLineDiffers_[k] ? sameBytes(row + firstPixel, first + firstPixel, count) : same;
+  if (!likeFirst) lineUncertain_[y - 1] = true;
+  // A pixel is kept once both its dots are scanned.
+  const uint32_t done = toDot / 2;
+  if (!same && done > firstPixel) std::memcpy(shown + firstPixel, row + firstPixel, done - firstPixel);
 }
 
 void Vga::scanText(uint32_t y, uint32_t fromDot, uint32_t toDot) {

@@ -101,9 +101,12 @@ class Vga {
 
   // Incremental scan-out: a frame that follows a rendered frame of the same
   // mode redraws only the dots whose index or colour differs from what that
-  // frame showed there. For this it keeps the indices the last frame scanned
-  // on every line and its colour changes, and replays those beside the
-  // present ones, so the comparison is exact.
+  // frame showed there. For this it keeps the indices the last frame showed
+  // on each row and its colour changes, and replays those beside the present
+  // ones, so the comparison is exact. A row is kept once for its two lines:
+  // a line on which that would not be exact (memory changed between the
+  // row's two lines, or between a pixel's two dots) is marked uncertain and
+  // drawn in full by the next frame.
   int64_t lastRenderedFrame_ = -2;
   uint8_t lastRenderedMode_ = 0;
   bool incremental_ = false;
@@ -112,7 +115,10 @@ class Vga {
   size_t previousEventNext_ = 0;
   std::array<uint32_t, 256> shadowRgb_{};            // the last frame's colours at the beam
   std::bitset<256> differs_;                         // entries whose colour differs from the shadow
-  std::vector<uint8_t> scannedRows_, previousRows_;  // 400 lines of 320 indices
+  std::vector<uint8_t> shownRows_;   // 200 rows of 320 indices, as the row's second line showed them
+  std::vector<uint8_t> firstLines_;  // the same for the first line, where it differed from shownRows_
+  std::array<bool, 200> firstLineDiffers_{};
+  uint8_t splitIndex_ = 0;  // the index a span ending between a pixel's two dots showed
   std::array<bool, 400> lineUncertain_{}, previousLineUncertain_{};
   int textChangedFrames_ = 2;  // text frames still to scan in full
   bool textSkipping_ = false;  // this text frame is the same as the last, so far

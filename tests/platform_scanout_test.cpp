@@ -2,10 +2,12 @@
 // must give exactly the pictures of a scan that draws everything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "app/intro.h"
+#include "platform/pc.h"
 #include "platform/virtual_pc.h"
 
 namespace {
@@ -29,17 +31,27 @@ struct Keep : vpc::FrameObserver {
   }
 };
 
+// Runs `program` twice, rendering every frame and every other frame; the
+// even frames of the second run are whole scans to compare with.
+void scanBothWays(void (*program)(), Keep& incremental, Keep& full) {
+  for (Keep* k : {&incremental, &full}) {
+    vpc::VirtualPc pc;  // the credits go to the text screen
+    pc.setObserver(k);
+    pc.run(program);
+  }
+  ASSERT_EQ(incremental.frames.size(), full.frames.size());
+  for (const auto& [n, f] : full.frames) {
+    EXPECT_FALSE(f.changesKnown) << n;
+    ASSERT_EQ(incremental.frames.at(n).rgb, f.rgb) << "frame " << n;
+  }
+}
+
 TEST(PlatformScanOut, IncrementalFramesEqualFullScansAndReportWhatChanged) {
   // Opening page, its fade, the scene's start, the aquarium, with Esc the
   // closing page and the credits: every kind of frame.
   const uint64_t last = 1440;
   Keep incremental(last, false), full(last, true);
-  for (Keep* k : {&incremental, &full}) {
-    vpc::VirtualPc pc;  // the credits go to the text screen
-    pc.setObserver(k);
-    pc.run(app::startProgram);
-  }
-  ASSERT_EQ(incremental.frames.size(), full.frames.size());
+  scanBothWays(app::startProgram, incremental, full);
   int known = 0;
   for (const auto& [n, f] : full.frames) {
     EXPECT_FALSE(f.changesKnown) << n;
@@ -58,6 +70,37 @@ TEST(PlatformScanOut, IncrementalFramesEqualFullScansAndReportWhatChanged) {
   }
   EXPECT_GT(known, 600);
   EXPECT_EQ(incremental.frames.rbegin()->second.mode, 0x03) << "the run should reach the credits";
+}
+
+// Memory rewritten around the beam while it is on the screen, one
+// microsecond (25.175 dots) apart: between a row's two lines, between a
+// pixel's two dots, with colour changes among them. Frames 4m and 4m+1 change, 4m+2 and 4m+3 hold
+// still, so whole scans are compared both after changing and after still
+// frames.
+void rewriteUnderTheBeam() {
+  pc::setVideoMode(0x13);
+  const pc::SegmentWindow screen = pc::screen();
+  constexpr int LINE_NS = 800 * 40'000 / 1'007, FIRST_ACTIVE_LINE = 37;
+  for (int f = 0;; ++f) {
+    pc::waitVerticalRetrace();
+    if (f % 4 >= 2) continue;
+    for (int us = 0; us < 13'600; ++us) {
+      pc::inVerticalRetrace();  // one microsecond
+      const int row = (int64_t(us) * 1000 / LINE_NS - FIRST_ACTIVE_LINE) / 2;
+      for (int k = std::max(row - 1, 0); k <= std::min(row + 1, 199); ++k)
+        std::fill_n(screen.begin() + k * 320 + (us * 7 + f) % 200, 1 + (k + us) % 120, uint8_t(k + us + f));
+      if (us % 997 == 0) {
+        const uint8_t colour[3] = {uint8_t(us % 64), uint8_t(us / 997), 63};  // the same each frame
+        pc::writeDac(uint8_t(us % 256), colour);
+      }
+    }
+  }
+}
+
+TEST(PlatformScanOut, MemoryChangingUnderTheBeamIsScannedExactly) {
+  Keep incremental(40, false), full(40, true);
+  scanBothWays(rewriteUnderTheBeam, incremental, full);
+  EXPECT_EQ(full.frames.size(), 21u);
 }
 
 }  // namespace
