@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/row_compare.h"
 #include "platform/text_font.h"
 
 namespace vpc {
@@ -69,22 +70,6 @@ void loadDefaultMode13Palette(Dac& dac) {
     dac.setEntry(uint8_t(i), uint8_t(r), uint8_t(g), uint8_t(b));
   }
   for (int i = 248; i < 256; ++i) dac.setEntry(uint8_t(i), 0, 0, 0);
-}
-
-// Whether n bytes at a and at b are the same: eight at a time and inline,
-// since the spans are short and a call for each would cost more than the
-// comparison itself.
-bool sameBytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
-  uint64_t difference = 0;
-  uint32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    difference |= x ^ y;
-  }
-  for (; i < n; ++i) difference |= uint64_t(a[i] ^ b[i]);
-  return difference == 0;
 }
 
 }  // namespace
@@ -288,25 +273,24 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   const uint32_t firstPixel = fromDot / 2, endPixel = (toDot + 1) / 2, count = endPixel - firstPixel;
   if ((fromDot & 1) != 0 && row[firstPixel] != splitIndex_) lineUncertain_[y] = true;
   if ((toDot & 1) != 0) splitIndex_ = row[toDot / 2];
-  const bool same = sameBytes(row + firstPixel, shown + firstPixel, count);
+  const PixelBits changed = differingPixels(row, shown, firstPixel, endPixel);
+  const bool same = !anyPixel(changed);
 
   if (!incremental_ || previousLineUncertain_[y] || differs_.any()) {
     for (uint32_t d = fromDot; d < toDot; ++d) out[d] = rgb[row[d >> 1]];
     markChanged(y, fromDot, toDot);
   } else if (!same) {
     // The colours are those of the last frame: only pixels with another
-    // index differ. Each sixteenth of the line in which any does is drawn.
-    constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;
-    for (uint32_t a = fromDot; a < toDot;) {
-      const uint32_t b = std::min(toDot, (a / BLOCK_DOTS + 1) * BLOCK_DOTS);
-      const uint32_t pa = a / 2, pb = (b + 1) / 2;
-      if (!sameBytes(row + pa, shown + pa, pb - pa)) {
-        for (uint32_t d = a; d < b; ++d)
-          if (row[d >> 1] != shown[d >> 1]) out[d] = rgb[row[d >> 1]];
-        markChanged(y, a, b);
-      }
-      a = b;
-    }
+    // index differ.
+    constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;  // even: a pixel's dots share a block
+    uint32_t blocks = 0;
+    forEachPixel(changed, [&](uint32_t p) {
+      const uint32_t d0 = std::max(2 * p, fromDot), d1 = std::min(2 * p + 2, toDot);
+      const uint32_t colour = rgb[row[p]];
+      for (uint32_t d = d0; d < d1; ++d) out[d] = colour;
+      blocks |= 1u << (d0 / BLOCK_DOTS);
+    });
+    image_.changedBlocks[y] = uint16_t(image_.changedBlocks[y] | blocks);
   }
 
   if ((y & 1) == 0) {
@@ -320,7 +304,8 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
     return;
   }
   // The second line: did the first show the same?
-  const bool likeFirst = firstLineDiffers_[k] ? sameBytes(row + firstPixel, first + firstPixel, count) : same;
+  const bool likeFirst =
+      firstLineDiffers_[k] ? !anyPixel(differingPixels(row, first, firstPixel, endPixel)) : same;
   if (!likeFirst) lineUncertain_[y - 1] = true;
   // A pixel is kept once both its dots are scanned.
   const uint32_t done = toDot / 2;
