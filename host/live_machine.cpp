@@ -20,6 +20,29 @@ void LiveMachine::start() {
   thread_ = std::thread([this] { run(); });
 }
 
+void LiveMachine::runHere(Idle idle) {
+  idle_ = std::move(idle);
+  pacer_ = Pacer();
+  run();
+}
+
+void LiveMachine::waitUntil(std::unique_lock<std::mutex>& lock, Pacer::Clock::time_point until) {
+  if (!idle_) {
+    const auto stopping = [this] { return stopCode_.has_value(); };
+    if (until == Pacer::Clock::time_point::max()) {
+      wake_.wait(lock, stopping);
+    } else {
+      wake_.wait_until(lock, until, stopping);
+    }
+    return;
+  }
+  while (!stopCode_ && Pacer::Clock::now() < until) {
+    lock.unlock();
+    idle_(until);
+    lock.lock();
+  }
+}
+
 void LiveMachine::queueKeys(std::span<const uint8_t> codes) {
   std::lock_guard lock(mutex_);
   keys_.insert(keys_.end(), codes.begin(), codes.end());
@@ -67,9 +90,9 @@ vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   if (!outputs_.error().empty()) endRun(EXIT_OUTPUT_FAILED);
   std::unique_lock lock(mutex_);
   // A frozen picture: the machine waits until the run is ended.
-  if (options_.pauseAt && n > *options_.pauseAt) wake_.wait(lock, [this] { return stopCode_.has_value(); });
+  if (options_.pauseAt && n > *options_.pauseAt) waitUntil(lock, Pacer::Clock::time_point::max());
   const Pacer::Clock::time_point due = pacer_.deadline(pc.now(), Pacer::Clock::now());
-  wake_.wait_until(lock, due, [this] { return stopCode_.has_value(); });
+  waitUntil(lock, due);
   // The scan-out draws the new frame into the offered picture from now on.
   offered_ = nullptr;
   if (stopCode_) throw vpc::RunStopped{*stopCode_};

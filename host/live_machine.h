@@ -1,7 +1,8 @@
-// The virtual PC in real time, on a thread of its own: each display frame
-// starts when it is due on the wall clock, keys from the host reach the
-// keyboard, and the newest frame is offered to the presenter until the next
-// one starts.
+// The virtual PC in real time: each display frame starts when it is due on
+// the wall clock, keys from the host reach the keyboard, and the newest frame
+// is offered to the presenter until the next one starts. It runs on a thread
+// of its own, or on the presenter's, which then shows each frame and handles
+// its events while the machine waits for the next.
 #pragma once
 
 #include <algorithm>
@@ -55,7 +56,14 @@ class LiveMachine : private vpc::FrameObserver {
   LiveMachine(const LiveMachine&) = delete;
   LiveMachine& operator=(const LiveMachine&) = delete;
 
+  // How the machine waits on the presenter's thread: `idle` returns by the
+  // time given, or sooner when the run is to end.
+  using Idle = std::function<void(Pacer::Clock::time_point until)>;
+
+  // Runs the machine on a thread of its own.
   void start();
+  // Runs it on this thread until the run has ended.
+  void runHere(Idle idle);
   // Scan codes from the host's keyboard; one reaches the port per frame, so
   // that a press and its release never fall into the same frame.
   void queueKeys(std::span<const uint8_t> codes);
@@ -79,12 +87,16 @@ class LiveMachine : private vpc::FrameObserver {
   void frameScanned(const vpc::FrameImage& image) override;
   void run();
   [[noreturn]] void endRun(int exitCode);
+  // Waits until `until` or until the run is to end; the lock is held on
+  // return, and not while the presenter's thread idles.
+  void waitUntil(std::unique_lock<std::mutex>& lock, Pacer::Clock::time_point until);
 
   const Options& options_;
   RunOutputs& outputs_;
   std::function<void()> frameReady_;
   RunScript script_;
   Pacer pacer_;
+  Idle idle_;
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "host/live_machine.h"
 #include "host/run_outputs.h"
@@ -29,7 +30,7 @@ constexpr int BASE_WIDTH = 640;  // the 4:3 picture at scale 1
 constexpr int BASE_HEIGHT = 480;
 // "Comfortably": the window, with its frame, leaves a tenth of the desktop.
 constexpr double DESKTOP_SHARE = 0.9;
-// The main thread wakes at least this often to notice signals.
+// The window's thread wakes at least this often to notice signals and events.
 constexpr int EVENT_WAIT_MS = 20;
 
 double secondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -65,6 +66,8 @@ class Presenter {
   virtual bool needsEverything() const = 0;
   // Shows the picture taken in last, again after an expose.
   virtual void present() = 0;
+  // Whether present waits for the display's refresh.
+  virtual bool waitsForDisplay() const = 0;
 };
 
 // The rows from the first to the last changed one, and the blocks changed
@@ -103,6 +106,7 @@ class GpuPresenter : public Presenter {
   }
   const char* name() const override { return name_.c_str(); }
   bool needsEverything() const override { return texture_ == nullptr; }
+  bool waitsForDisplay() const override { return true; }  // vsync
 
   bool update(const FrameView& frame, bool everything) override {
     if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
@@ -183,6 +187,7 @@ class SurfacePresenter : public Presenter {
  public:
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
   const char* name() const override { return "surface"; }
+  bool waitsForDisplay() const override { return false; }
 
   bool needsEverything() const override {
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -418,8 +423,14 @@ class Window {
       wake_.notify_one();
     });
     machine_ = &machine;
-    machine.start();
-    loop();
+    if (presenter_->waitsForDisplay()) {
+      // The machine keeps its own time while presenting waits for the display.
+      machine.start();
+      loop();
+    } else {
+      // One thread: between frames the window shows the last one and handles its events.
+      machine.runHere([this](Clock::time_point until) { idle(until); });
+    }
     int code = machine.join();
     const std::string error = outputs_.finish();
     if (!error.empty()) {
@@ -459,6 +470,7 @@ class Window {
     return "";
   }
 
+  // With the machine on its own thread: shows each frame it offers.
   void loop() {
     while (!machine_->finished()) {
       {
@@ -466,12 +478,31 @@ class Window {
         wake_.wait_for(lock, std::chrono::milliseconds(EVENT_WAIT_MS), [this] { return woken_; });
         woken_ = false;
       }
-      SDL_PumpEvents();
-      SDL_Event e;
-      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
-      if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
+      handleEvents();
       show();
     }
+  }
+
+  // With the machine on this thread, while it waits for its next frame:
+  // shows the frame just scanned, handles what happened meanwhile, and
+  // sleeps. Events wait for the end of a frame, as keys do on the machine.
+  void idle(Clock::time_point until) {
+    show();
+    handleEvents();
+    if (until - Clock::now() > std::chrono::milliseconds(EVENT_WAIT_MS)) {
+      // A long wait (a paused picture): woken by what happens.
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, EVENT_WAIT_MS)) handle(e);
+      return;
+    }
+    std::this_thread::sleep_until(until);
+  }
+
+  void handleEvents() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+    if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
   }
 
   // Takes in the newest picture, if it changed, and shows it.

@@ -5,7 +5,12 @@
 
 namespace pc {
 namespace {
-vpc::VirtualPc& machine() { return vpc::VirtualPc::current(); }
+// Every operation starts here, after the program had the processor.
+vpc::VirtualPc& machine() {
+  vpc::VirtualPc& m = vpc::VirtualPc::current();
+  m.vga().noteProgramRan();
+  return m;
+}
 }  // namespace
 
 void setVideoMode(uint8_t mode) { machine().biosSetMode(mode); }

@@ -15,9 +15,23 @@ inline constexpr uint32_t ROW_PIXELS = 320;
 // Bit p % 64 of word p / 64 stands for pixel p.
 using PixelBits = std::array<uint64_t, ROW_PIXELS / 64>;
 
+// Only the pixels of bits in [first, end).
+inline PixelBits within(PixelBits bits, uint32_t first, uint32_t end) {
+  for (uint32_t w = 0; w < bits.size(); ++w) {
+    const uint32_t lo = w * 64, hi = lo + 64;
+    if (first >= hi || end <= lo) {
+      bits[w] = 0;
+      continue;
+    }
+    if (first > lo) bits[w] &= ~uint64_t(0) << (first - lo);
+    if (end < hi) bits[w] &= ~uint64_t(0) >> (hi - end);
+  }
+  return bits;
+}
+
 // The pixels in [first, end) at which rows a and b, ROW_PIXELS bytes each,
 // differ.
-inline PixelBits differingPixels(const uint8_t* a, const uint8_t* b, uint32_t first, uint32_t end) {
+inline PixelBits differingPixels(const uint8_t* a, const uint8_t* b, uint32_t first = 0, uint32_t end = ROW_PIXELS) {
   PixelBits bits{};
   if (first >= end) return bits;
 #if defined(__SSE2__)
@@ -30,25 +44,16 @@ inline PixelBits differingPixels(const uint8_t* a, const uint8_t* b, uint32_t fi
   __m128i all = _mm_setzero_si128();
   for (uint32_t c = c0; c <= c1; ++c) all = _mm_or_si128(all, chunk(c));
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) == 0xFFFF) return bits;
-  for (uint32_t w = c0 / 4; w <= c1 / 4; ++w) {
-    uint64_t m = 0;
-    for (uint32_t j = 0; j < 4; ++j) {
-      const uint32_t c = w * 4 + j;
-      if (c < c0 || c > c1) continue;
-      const auto equal = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk(c), _mm_setzero_si128())));
-      m |= uint64_t(~equal & 0xFFFFu) << (16 * j);
-    }
-    // The chunks reach beyond [first, end) on both sides.
-    const uint32_t lo = w * 64, hi = lo + 64;
-    if (first > lo) m &= ~uint64_t(0) << (first - lo);
-    if (end < hi) m &= ~uint64_t(0) >> (hi - end);
-    bits[w] = m;
+  for (uint32_t c = c0; c <= c1; ++c) {
+    const auto equal = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk(c), _mm_setzero_si128())));
+    bits[c / 4] |= uint64_t(~equal & 0xFFFFu) << (16 * (c % 4));
   }
+  return within(bits, first, end);  // the chunks reach beyond it on both sides
 #else
   for (uint32_t p = first; p < end; ++p)
     if (a[p] != b[p]) bits[p / 64] |= uint64_t(1) << (p % 64);
-#endif
   return bits;
+#endif
 }
 
 inline bool anyPixel(const PixelBits& bits) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/row_compare.h"
 #include "platform/text_font.h"
 
 namespace vpc {
@@ -78,6 +77,7 @@ Vga::Vga() { setMode(0x03); }
 
 void Vga::setMode(uint8_t mode) {
   mode_ = mode == 0x13 ? 0x13 : 0x03;
+  noteProgramRan();  // the memory is cleared
   crtc_.fill(0);
   attr_.fill(0);
   for (int i = 0; i < 768; i += 3) dac.setEntry(uint8_t(i / 3), 0, 0, 0);
@@ -273,7 +273,7 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   const uint32_t firstPixel = fromDot / 2, endPixel = (toDot + 1) / 2, count = endPixel - firstPixel;
   if ((fromDot & 1) != 0 && row[firstPixel] != splitIndex_) lineUncertain_[y] = true;
   if ((toDot & 1) != 0) splitIndex_ = row[toDot / 2];
-  const PixelBits changed = differingPixels(row, shown, firstPixel, endPixel);
+  const PixelBits changed = within(rowDifferences(k), firstPixel, endPixel);
   const bool same = !anyPixel(changed);
 
   if (!incremental_ || previousLineUncertain_[y] || differs_.any()) {
@@ -309,7 +309,18 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   if (!likeFirst) lineUncertain_[y - 1] = true;
   // A pixel is kept once both its dots are scanned.
   const uint32_t done = toDot / 2;
-  if (!same && done > firstPixel) std::memcpy(shown + firstPixel, row + firstPixel, done - firstPixel);
+  if (!same && done > firstPixel) {
+    std::memcpy(shown + firstPixel, row + firstPixel, done - firstPixel);
+    rowEpoch_[k] = 0;
+  }
+}
+
+const PixelBits& Vga::rowDifferences(uint32_t k) {
+  if (rowEpoch_[k] != programEpoch_) {
+    rowDifferences_[k] = differingPixels(graphicsMemory.data() + k * 320, shownRows_.data() + k * 320);
+    rowEpoch_[k] = programEpoch_;
+  }
+  return rowDifferences_[k];
 }
 
 void Vga::scanText(uint32_t y, uint32_t fromDot, uint32_t toDot) {

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dac.h"
 #include "platform/frame_image.h"
+#include "platform/row_compare.h"
 #include "platform/scan_timing.h"
 
 namespace vpc {
@@ -51,6 +52,10 @@ class Vga {
   // Something the text picture depends on has changed (text memory, a
   // register, a colour); unchanged text frames are not scanned again.
   void noteTextChange() { textChangedFrames_ = 2; }
+  // The program has had the processor: it may have written video memory
+  // since the scan-out last compared it. Whoever writes graphicsMemory other
+  // than between pc:: operations or in a handler must say so here.
+  void noteProgramRan() { ++programEpoch_; }
 
   // Port 0x3C0: index and data alternate; reading 0x3DA resets to index.
   void writeAttribute(uint8_t value);
@@ -118,6 +123,11 @@ class Vga {
   std::vector<uint8_t> shownRows_;   // 200 rows of 320 indices, as the row's second line showed them
   std::vector<uint8_t> firstLines_;  // the same for the first line, where it differed from shownRows_
   std::array<bool, 200> firstLineDiffers_{};
+  // Each row's difference from shownRows_, while neither has changed since.
+  uint64_t programEpoch_ = 1;
+  std::array<uint64_t, 200> rowEpoch_{};
+  std::array<PixelBits, 200> rowDifferences_{};
+  const PixelBits& rowDifferences(uint32_t k);
   uint8_t splitIndex_ = 0;  // the index a span ending between a pixel's two dots showed
   std::array<bool, 400> lineUncertain_{}, previousLineUncertain_{};
   int textChangedFrames_ = 2;  // text frames still to scan in full

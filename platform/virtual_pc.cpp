@@ -100,6 +100,7 @@ void VirtualPc::frameBoundary() {
   }
   Capture c = Capture::none;
   if (observer_ != nullptr) c = observer_->frameBegins(*this, vga_.frameNumber());
+  vga_.noteProgramRan();  // the observer is outside code too
   vga_.captureFrame(c == Capture::rendered || c == Capture::both, c == Capture::raw || c == Capture::both);
 }
 
@@ -120,6 +121,7 @@ void VirtualPc::dispatch(int irq) {
   inHandler_ = true;
   interruptFlag_ = false;  // the processor clears IF on entry; IRET restores it
   if (handler != nullptr) handler();
+  vga_.noteProgramRan();
   interruptFlag_ = true;
   inHandler_ = false;
 }

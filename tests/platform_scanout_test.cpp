@@ -74,19 +74,44 @@ TEST(PlatformScanOut, IncrementalFramesEqualFullScansAndReportWhatChanged) {
 
 // Memory rewritten around the beam while it is on the screen, one
 // microsecond (25.175 dots) apart: between a row's two lines, between a
-// pixel's two dots, with colour changes among them. Frames 4m and 4m+1 change, 4m+2 and 4m+3 hold
+// pixel's two dots, with colour changes among them; and whole rows rewritten
+// by a timer handler at the beam. Frames 4m and 4m+1 change, 4m+2 and 4m+3 hold
 // still, so whole scans are compared both after changing and after still
 // frames.
+bool rewriting = false;
+int timerTicks = 0;
+int beamRow = 0;
+
+// A timer handler that rewrites the rows at the beam after its last pc::
+// operation, one that brings the beam up to date.
+void rewriteRowsFromTheTimer() {
+  const pc::SegmentWindow screen = pc::screen();
+  pc::acknowledgeInterrupt();
+  const uint8_t colour[3] = {1, 2, 3};
+  pc::writeDac(255, colour);
+  if (!rewriting) return;
+  ++timerTicks;
+  for (int k = std::max(beamRow - 1, 0); k <= std::min(beamRow + 1, 199); ++k)
+    std::fill_n(screen.begin() + k * 320 + timerTicks % 160, 160, uint8_t(timerTicks));
+}
+
 void rewriteUnderTheBeam() {
+  rewriting = false;
+  timerTicks = 0;
   pc::setVideoMode(0x13);
+  pc::setInterruptVector(8, rewriteRowsFromTheTimer);
+  pc::programTimer(597);  // 2 kHz
   const pc::SegmentWindow screen = pc::screen();
   constexpr int LINE_NS = 800 * 40'000 / 1'007, FIRST_ACTIVE_LINE = 37;
   for (int f = 0;; ++f) {
+    rewriting = false;
     pc::waitVerticalRetrace();
     if (f % 4 >= 2) continue;
+    rewriting = true;
     for (int us = 0; us < 13'600; ++us) {
       pc::inVerticalRetrace();  // one microsecond
       const int row = (int64_t(us) * 1000 / LINE_NS - FIRST_ACTIVE_LINE) / 2;
+      beamRow = row;
       for (int k = std::max(row - 1, 0); k <= std::min(row + 1, 199); ++k)
         std::fill_n(screen.begin() + k * 320 + (us * 7 + f) % 200, 1 + (k + us) % 120, uint8_t(k + us + f));
       if (us % 997 == 0) {
