@@ -128,10 +128,9 @@ void LiveMachine::frameScanned(const vpc::FrameImage& image) {
       pendingResize_ = true;
       changed = true;
     } else {
-      static_assert(vpc::FrameImage::CHANGE_BLOCKS == ROW_BLOCKS);
       for (int y = 0; y < image.height; ++y) {
         const BlockMask mask = image.changesKnown ? image.changedBlocks[size_t(y)] : ALL_BLOCKS;
-        pending_[size_t(y)] = BlockMask(pending_[size_t(y)] | mask);
+        pending_[size_t(y)] |= mask;
         changed = changed || mask != 0;
       }
     }

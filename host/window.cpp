@@ -83,7 +83,7 @@ ChangedArea changedArea(const FrameView& frame) {
     if (m == 0) continue;
     a.y0 = std::min(a.y0, y);
     a.y1 = y + 1;
-    a.blocks = BlockMask(a.blocks | m);
+    a.blocks |= m;
   }
   return a;
 }
@@ -127,8 +127,8 @@ class GpuPresenter : public Presenter {
     const ChangedArea a = changedArea(frame);
     if (a.blocks == 0) return true;
     const int bw = frame.width / ROW_BLOCKS;
-    const int x0 = std::countr_zero(unsigned(a.blocks)) * bw;
-    const int x1 = (ROW_BLOCKS - std::countl_zero(uint16_t(a.blocks))) * bw;
+    const int x0 = std::countr_zero(a.blocks) * bw;
+    const int x1 = (64 - std::countl_zero(a.blocks)) * bw;
     const SDL_Rect r{x0, a.y0, x1 - x0, a.y1 - a.y0};
     SDL_UpdateTexture(texture_, &r, frame.rgb.data() + size_t(a.y0) * frame.width + x0, frame.width * 4);
     return true;
@@ -203,25 +203,24 @@ class SurfacePresenter : public Presenter {
       return true;
     }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    // Bands of window rows whose picture rows changed in the same blocks:
-    // one rectangle for each run of blocks in a band.
+    // Each band of window rows that changed is sent as one rectangle around
+    // its changed blocks: few requests, and the display copies a little more.
     const int bw = width_ / ROW_BLOCKS;
     int bandStart = 0;
-    BlockMask bandMask = 0;
+    BlockMask bandBlocks = 0;
+    all_ = false;
     for (int dy = 0; dy <= dst_.h; ++dy) {
       const BlockMask mask = dy < dst_.h ? frame.changed[size_t(rowOf_[size_t(dy)])] : BlockMask(0);
-      if (mask != bandMask) {
-        addRects(bandMask, bw, bandStart, dy);
-        bandStart = dy;
-        bandMask = mask;
+      if (mask == 0) {
+        if (bandBlocks != 0) addRect(bandBlocks, bw, bandStart, dy);
+        bandBlocks = 0;
+        continue;
       }
-      for (int b = 0; b < ROW_BLOCKS && mask != 0; ++b) {
-        if ((mask >> b & 1) == 0) continue;
-        int end = b + 1;
-        while (end < ROW_BLOCKS && (mask >> end & 1) != 0) ++end;
-        drawRow(surface, dy, firstColumn_[size_t(b * bw)], firstColumn_[size_t(end * bw)]);
-        b = end - 1;
-      }
+      if (bandBlocks == 0) bandStart = dy;
+      bandBlocks |= mask;
+      forEachRun(mask, [&](int first, int end) {
+        drawRow(surface, dy, firstColumn_[size_t(first * bw)], firstColumn_[size_t(end * bw)]);
+      });
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     frame_ = nullptr;
@@ -265,17 +264,11 @@ class SurfacePresenter : public Presenter {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
 
-  // The rectangles of window rows [y0, y1) for the runs of blocks in mask.
-  void addRects(BlockMask mask, int bw, int y0, int y1) {
-    for (int b = 0; b < ROW_BLOCKS && mask != 0; ++b) {
-      if ((mask >> b & 1) == 0) continue;
-      int end = b + 1;
-      while (end < ROW_BLOCKS && (mask >> end & 1) != 0) ++end;
-      const int x0 = firstColumn_[size_t(b * bw)], x1 = firstColumn_[size_t(end * bw)];
-      if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + y0, x1 - x0, y1 - y0});
-      b = end - 1;
-    }
-    if (!rects_.empty()) all_ = false;
+  // The rectangle of window rows [y0, y1) from the first to the last block in mask.
+  void addRect(BlockMask mask, int bw, int y0, int y1) {
+    const int first = std::countr_zero(mask), end = 64 - std::countl_zero(mask);
+    const int x0 = firstColumn_[size_t(first * bw)], x1 = firstColumn_[size_t(end * bw)];
+    if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + y0, x1 - x0, y1 - y0});
   }
 
   // Window columns [x0, x1) of picture row dy.

@@ -15,11 +15,13 @@ struct FrameImage {
   int height = 0;             // 400
   std::vector<uint32_t> rgb;  // 0x00RRGGBB, row by row
   // When the previous frame was rendered too, in the same mode: per line, the
-  // sixteenths of it (bit b: dots b * width / 16 up to the next) in which it
-  // may differ from that frame. Elsewhere it is the same.
-  static constexpr int CHANGE_BLOCKS = 16;
+  // fortieths of it (bit b: dots b * width / 40 up to the next; 16 dots in
+  // mode 0x13, two characters in text mode) in which it may differ from that
+  // frame. Elsewhere it is the same.
+  static constexpr int CHANGE_BLOCKS = 40;
+  static constexpr uint64_t ALL_CHANGED = (uint64_t(1) << CHANGE_BLOCKS) - 1;
   bool changesKnown = false;
-  std::array<uint16_t, 400> changedBlocks{};
+  std::array<uint64_t, 400> changedBlocks{};
   bool hasRaw = false;                    // mode 0x13 only
   std::array<uint8_t, 64000> raw{};       // the Screen bytes as scanned
   std::array<uint8_t, 768> rawPalette{};  // 6-bit DAC values at the frame's start

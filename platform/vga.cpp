@@ -124,7 +124,7 @@ void Vga::markChanged(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   if (fromDot >= toDot) return;
   const uint32_t blockDots = timing().activeDots / FrameImage::CHANGE_BLOCKS;
   const uint32_t first = fromDot / blockDots, last = (toDot - 1) / blockDots;
-  image_.changedBlocks[y] = uint16_t(image_.changedBlocks[y] | (((2u << last) - 1) & ~((1u << first) - 1)));
+  image_.changedBlocks[y] |= ((uint64_t(2) << last) - 1) & ~((uint64_t(1) << first) - 1);
 }
 
 uint8_t Vga::readCrtcData() const { return crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF; }
@@ -181,7 +181,7 @@ void Vga::captureFrame(bool rendered, bool raw) {
   // frame is handed on, and the others still hold the last frame's colours.
   image_.rgb.resize(size);
   image_.changesKnown = incremental_;
-  image_.changedBlocks.fill(incremental_ ? uint16_t(0) : uint16_t(0xFFFF));
+  image_.changedBlocks.fill(incremental_ ? 0 : FrameImage::ALL_CHANGED);
 
   if (mode_ == 0x13) {
     previousStartRgb_ = startRgb_;
@@ -283,14 +283,14 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
     // The colours are those of the last frame: only pixels with another
     // index differ.
     constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;  // even: a pixel's dots share a block
-    uint32_t blocks = 0;
+    uint64_t blocks = 0;
     forEachPixel(changed, [&](uint32_t p) {
       const uint32_t d0 = std::max(2 * p, fromDot), d1 = std::min(2 * p + 2, toDot);
       const uint32_t colour = rgb[row[p]];
       for (uint32_t d = d0; d < d1; ++d) out[d] = colour;
-      blocks |= 1u << (d0 / BLOCK_DOTS);
+      blocks |= uint64_t(1) << (d0 / BLOCK_DOTS);
     });
-    image_.changedBlocks[y] = uint16_t(image_.changedBlocks[y] | blocks);
+    image_.changedBlocks[y] |= blocks;
   }
 
   if ((y & 1) == 0) {

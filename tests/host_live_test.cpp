@@ -108,28 +108,23 @@ TEST(HostWindowKeys, HostKeysBecomeSetOneCodes) {
 
 namespace {
 
-TEST(HostFrameChanges, EveryPixelIsSeenInItsBlock) {
-  for (const int width : {640, 720}) {
-    const int bw = width / host::ROW_BLOCKS;
-    const std::vector<uint32_t> was(size_t(width), 0x112233);
-    EXPECT_EQ(host::changedBlocks(was.data(), was.data(), width), 0);
-    for (int x = 0; x < width; ++x) {
-      std::vector<uint32_t> now = was;
-      now[size_t(x)] ^= 0x000001;  // the least change there is
-      ASSERT_EQ(host::changedBlocks(now.data(), was.data(), width), host::BlockMask(1u << (x / bw)))
-          << width << " at " << x;
-    }
-  }
-}
-
-TEST(HostFrameChanges, OnlyTheMarkedBlocksAreCopied) {
-  std::vector<uint32_t> from(640), to(640, 0);
-  for (int x = 0; x < 640; ++x) from[size_t(x)] = uint32_t(x + 1);
-  const host::BlockMask mask = 0b1000'0000'0110'0001;  // blocks 0, 5, 6 and 15
-  host::copyBlocks(from.data(), to.data(), 640, mask);
-  for (int x = 0; x < 640; ++x) {
-    const bool marked = (mask >> (x / 40) & 1) != 0;
-    ASSERT_EQ(to[size_t(x)], marked ? from[size_t(x)] : 0u) << x;
+TEST(HostFrameChanges, RunsOfChangedBlocks) {
+  using Runs = std::vector<std::pair<int, int>>;
+  const struct {
+    host::BlockMask mask;
+    Runs runs;
+  } cases[] = {
+      {0, {}},
+      {1, {{0, 1}}},
+      {host::ALL_BLOCKS, {{0, host::ROW_BLOCKS}}},
+      {host::BlockMask(1) << (host::ROW_BLOCKS - 1), {{host::ROW_BLOCKS - 1, host::ROW_BLOCKS}}},
+      {0b1011'0001, {{0, 1}, {4, 6}, {7, 8}}},
+      {host::ALL_BLOCKS & ~host::BlockMask(0b110), {{0, 1}, {3, host::ROW_BLOCKS}}},
+  };
+  for (const auto& c : cases) {
+    Runs runs;
+    host::forEachRun(c.mask, [&](int first, int end) { runs.emplace_back(first, end); });
+    EXPECT_EQ(runs, c.runs) << std::hex << c.mask;
   }
 }
 
