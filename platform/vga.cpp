@@ -273,8 +273,8 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   const uint32_t firstPixel = fromDot / 2, endPixel = (toDot + 1) / 2, count = endPixel - firstPixel;
   if ((fromDot & 1) != 0 && row[firstPixel] != splitIndex_) lineUncertain_[y] = true;
   if ((toDot & 1) != 0) splitIndex_ = row[toDot / 2];
-  const PixelBits changed = within(rowDifferences(k), firstPixel, endPixel);
-  const bool same = !anyPixel(changed);
+  PixelBits changed;
+  const bool same = !rowDifferences(k, firstPixel, endPixel, changed);
 
   if (!incremental_ || previousLineUncertain_[y] || differs_.any()) {
     for (uint32_t d = fromDot; d < toDot; ++d) out[d] = rgb[row[d >> 1]];
@@ -315,12 +315,15 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   }
 }
 
-const PixelBits& Vga::rowDifferences(uint32_t k) {
+bool Vga::rowDifferences(uint32_t k, uint32_t first, uint32_t end, PixelBits& bits) {
   if (rowEpoch_[k] != programEpoch_) {
     rowDifferences_[k] = differingPixels(graphicsMemory.data() + k * 320, shownRows_.data() + k * 320);
+    rowDiffers_[k] = anyPixel(rowDifferences_[k]);
     rowEpoch_[k] = programEpoch_;
   }
-  return rowDifferences_[k];
+  if (!rowDiffers_[k]) return false;
+  bits = within(rowDifferences_[k], first, end);
+  return anyPixel(bits);
 }
 
 void Vga::scanText(uint32_t y, uint32_t fromDot, uint32_t toDot) {

@@ -127,7 +127,9 @@ class Vga {
   uint64_t programEpoch_ = 1;
   std::array<uint64_t, 200> rowEpoch_{};
   std::array<PixelBits, 200> rowDifferences_{};
-  const PixelBits& rowDifferences(uint32_t k);
+  std::array<bool, 200> rowDiffers_{};
+  // Row k's differences within [first, end); false when there are none.
+  bool rowDifferences(uint32_t k, uint32_t first, uint32_t end, PixelBits& bits);
   uint8_t splitIndex_ = 0;  // the index a span ending between a pixel's two dots showed
   std::array<bool, 400> lineUncertain_{}, previousLineUncertain_{};
   int textChangedFrames_ = 2;  // text frames still to scan in full
