@@ -77,6 +77,19 @@ TEST_F(HostRecord, TwentySecondsInEachContainer) {
   }
 }
 
+// WebM takes VP9, which encodes slowly: two seconds tell the container works.
+TEST_F(HostRecord, TwoSecondsOfWebm) {
+  constexpr int FRAMES = 141;
+  const fs::path video = dir_ / "show.webm";
+  host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", std::to_string(FRAMES), "--record", video.string()});
+  ASSERT_EQ(run.wait(), 0) << run.err();
+  const Probe p = probe(video);
+  EXPECT_EQ(p.count("codec_name") ? p.at("codec_name") : "", "vp9");
+  EXPECT_EQ(p.count("nb_read_packets") ? p.at("nb_read_packets") : "", std::to_string(FRAMES));
+  EXPECT_EQ(p.count("width") ? p.at("width") : "", "1280");
+  EXPECT_EQ(p.count("height") ? p.at("height") : "", "960");
+}
+
 // Ctrl+C in the middle of a run: the video is finished and plays.
 TEST_F(HostRecord, InterruptedRecordingStillPlays) {
   for (const char* name : {"cut.mp4", "cut.mkv"}) {
