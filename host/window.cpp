@@ -514,23 +514,12 @@ class Window {
   // Takes in the newest picture, if it changed, and shows it.
   void show() {
     const bool everything = presenter_->needsEverything();
-    bool ok = true;
-    uint64_t number = 0;
-    std::vector<uint32_t> shot;
-    int shotWidth = 0, shotHeight = 0;
-    const bool updated = machine_->present(
-        [&](const FrameView& frame) {
-          ok = presenter_->update(frame, everything);
-          number = frame.number;
-          for (const BlockMask m : frame.changed) figures_.changedBlocks += unsigned(std::popcount(m));
-          figures_.blocks += frame.changed.size() * ROW_BLOCKS;
-          if (screenshotWanted_) {
-            shot.assign(frame.rgb.begin(), frame.rgb.end());
-            shotWidth = frame.width;
-            shotHeight = frame.height;
-          }
-        },
-        everything || screenshotWanted_);
+    // Small enough a callable to need no allocation.
+    const bool updated =
+        machine_->present([this, everything](const FrameView& frame) { takeIn(frame, everything); },
+                          everything || screenshotWanted_);
+    const bool ok = updateOk_;
+    const uint64_t number = takenNumber_;
     if (!updated) {
       if (exposed_ && figures_.presented > 0) presenter_->present();
       exposed_ = false;
@@ -538,7 +527,8 @@ class Window {
     }
     if (screenshotWanted_) {
       screenshotWanted_ = false;
-      screenshot(RgbPicture{shotWidth, shotHeight, shot});
+      screenshot(RgbPicture{shotWidth_, shotHeight_, shot_});
+      shot_ = {};
     }
     if (!ok) return;
     if (figures_.presented++ == 0) {
@@ -551,6 +541,19 @@ class Window {
     if (options_.pauseAt && number == *options_.pauseAt && !pauseReported_) {
       pauseReported_ = true;
       std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(number));
+    }
+  }
+
+  // While the machine waits: the presenter takes the picture in.
+  void takeIn(const FrameView& frame, bool everything) {
+    updateOk_ = presenter_->update(frame, everything);
+    takenNumber_ = frame.number;
+    for (const BlockMask m : frame.changed) figures_.changedBlocks += unsigned(std::popcount(m));
+    figures_.blocks += frame.changed.size() * ROW_BLOCKS;
+    if (screenshotWanted_) {
+      shot_.assign(frame.rgb.begin(), frame.rgb.end());
+      shotWidth_ = frame.width;
+      shotHeight_ = frame.height;
     }
   }
 
@@ -622,6 +625,10 @@ class Window {
   bool exposed_ = false;
   bool screenshotWanted_ = false;
   int displayHz_ = 0;
+  bool updateOk_ = false;
+  uint64_t takenNumber_ = 0;
+  std::vector<uint32_t> shot_;
+  int shotWidth_ = 0, shotHeight_ = 0;
   int64_t lastSlot_ = -1;
   bool pauseReported_ = false;
   std::set<SDL_Scancode> heldHostKeys_;
