@@ -159,23 +159,28 @@ class HostWindow : public ::testing::Test {
 TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
   const std::string xwd = host_test::onPath("xwd");
   ASSERT_FALSE(xwd.empty()) << "xwd is not installed";
-  // A frame of the opening page and one of the aquarium.
-  for (const uint64_t frame : {200u, 520u}) {
+  // A frame of the opening page and one of the aquarium, and the aquarium
+  // twice as large.
+  const struct {
+    uint64_t frame;
+    int scale;
+  } cases[] = {{200, 1}, {520, 1}, {520, 2}};
+  for (const auto [frame, scale] : cases) {
     const Picture expected = headlessFrame(frame);
     ASSERT_EQ(expected.width, 640);
     ASSERT_GT(shareNotBlack(expected), 0.05) << "frame " << frame << " shows too little to compare";
 
-    Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", std::to_string(frame)}, env());
+    Process window({FISHTANK_BINARY, "--scale", std::to_string(scale), "--pause-at", std::to_string(frame)}, env());
     ASSERT_TRUE(window.started());
     ASSERT_TRUE(window.waitForStderr("paused at frame " + std::to_string(frame), std::chrono::seconds(120)))
         << window.err();
     const auto [code, dump] = host_test::runToEnd({xwd, "-silent", "-name", "fishtank", "-display", display_->name()});
     ASSERT_EQ(code, 0);
     const Picture shown = parseXwd(dump);
-    EXPECT_EQ(shown.width, 640);
-    EXPECT_EQ(shown.height, 480) << "640x400 is shown at 4:3";
-    if (shown.width != 640 || shown.height != 480) continue;
-    EXPECT_GT(shareMatching(shown, expected), 0.999) << "frame " << frame;
+    EXPECT_EQ(shown.width, 640 * scale);
+    EXPECT_EQ(shown.height, 480 * scale) << "640x400 is shown at 4:3";
+    if (shown.width != 640 * scale || shown.height != 480 * scale) continue;
+    EXPECT_GT(shareMatching(shown, expected), 0.999) << "frame " << frame << " at scale " << scale;
     EXPECT_LT(shareMatching(shown, headlessFrame(frame + 40)), 0.99) << "the comparison tells frames apart";
 
     window.signal(SIGTERM);
