@@ -254,7 +254,7 @@ class SurfacePresenter : public Presenter {
     for (int dy = 0; dy < dst_.h; ++dy) rowOf_[size_t(dy)] = int((int64_t(dy) * 2 + 1) * height_ / (2 * dst_.h));
     columnOf_.resize(size_t(dst_.w));
     for (int dx = 0; dx < dst_.w; ++dx) columnOf_[size_t(dx)] = int((int64_t(dx) * 2 + 1) * width_ / (2 * dst_.w));
-    columnFactor_ = dst_.w % width_ == 0 ? dst_.w / width_ : 0;
+    sameColumns_ = dst_.w == width_;
     firstColumn_.assign(size_t(width_) + 1, dst_.w);
     for (int dx = dst_.w - 1; dx >= 0; --dx) firstColumn_[size_t(columnOf_[size_t(dx)])] = dx;
     for (int sx = width_ - 1; sx >= 0; --sx)
@@ -279,15 +279,8 @@ class SurfacePresenter : public Presenter {
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
       uint32_t* px = reinterpret_cast<uint32_t*>(out) + dst_.x;
       const uint32_t alpha = f->Amask;
-      if (columnFactor_ == 1 && alpha == 0) {
+      if (sameColumns_ && alpha == 0) {
         std::copy(src + x0, src + x1, px + x0);
-      } else if (columnFactor_ > 1 && x0 % columnFactor_ == 0 && x1 % columnFactor_ == 0) {
-        // Whole multiples: each picture pixel fills the same number of columns.
-        uint32_t* p = px + x0;
-        for (int sx = x0 / columnFactor_; sx < x1 / columnFactor_; ++sx) {
-          const uint32_t c = src[sx] | alpha;
-          for (int i = 0; i < columnFactor_; ++i) *p++ = c;
-        }
       } else {
         for (int dx = x0; dx < x1; ++dx) px[dx] = src[columnOf_[size_t(dx)]] | alpha;
       }
@@ -307,7 +300,7 @@ class SurfacePresenter : public Presenter {
   int width_ = 0, height_ = 0;
   SDL_Rect dst_{};
   std::vector<int> rowOf_, columnOf_, firstColumn_;
-  int columnFactor_ = 0;  // window columns for each picture column, when a whole number
+  bool sameColumns_ = false;  // one window column for each picture column
   std::vector<SDL_Rect> rects_;
   bool all_ = true;  // the next present sends the whole window
 };
