@@ -280,6 +280,64 @@ TEST_F(HostWindow, AKeyAfterTheEndLeavesWithTheProgramsCode) {
   EXPECT_EQ(code.load(), 1);
 }
 
+// F11 fills the screen (1280x1024 here) with the picture at 4:3, letterboxed,
+// and gives the window back. Fullscreen is the window manager's to grant.
+TEST_F(HostWindow, F11TogglesFullscreen) {
+  const std::string xwd = host_test::onPath("xwd"), openbox = host_test::onPath("openbox");
+  ASSERT_FALSE(xwd.empty()) << "xwd is not installed";
+  if (openbox.empty()) GTEST_SKIP() << "no window manager: openbox is not installed";
+  Process manager({openbox, "--sm-disable", "--startup", "echo ready"}, env());
+  ASSERT_TRUE(manager.waitForStdout("ready", std::chrono::seconds(30))) << manager.err();
+  Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "520"}, env());
+  ASSERT_TRUE(window.waitForStderr("paused at frame 520", std::chrono::seconds(60))) << window.err();
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = waitForWindow(x);
+  auto shown = [&] {
+    const auto [code, dump] = host_test::runToEnd({xwd, "-silent", "-name", "fishtank", "-display", display_->name()});
+    return code == 0 ? parseXwd(dump) : Picture{};
+  };
+  auto waitForWidth = [&](int width) {
+    Picture p;
+    for (int i = 0; i < 100 && (p = shown()).width != width; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return p;
+  };
+  const Picture expected = headlessFrame(520);
+  // The picture inside the bars, and the share of the bars that is black.
+  auto inside = [](const Picture& full) {
+    Picture p{1280, 960, {}};
+    p.rgb.assign(full.rgb.begin() + 32 * 1280, full.rgb.begin() + (32 + 960) * 1280);
+    return p;
+  };
+  auto barsBlack = [](const Picture& full) {
+    const auto top = std::count(full.rgb.begin(), full.rgb.begin() + 32 * 1280, 0u);
+    const auto bottom = std::count(full.rgb.end() - 32 * 1280, full.rgb.end(), 0u);
+    return double(top + bottom) / (2 * 32 * 1280);
+  };
+  x.key(w, XK_F11, true);
+  x.key(w, XK_F11, false);
+  // Drawn again at the new size soon after the window has it.
+  Picture full;
+  for (int i = 0; i < 100; ++i) {
+    full = waitForWidth(1280);
+    if (full.width == 1280 && full.height == 1024 && barsBlack(full) == 1.0 &&
+        shareMatching(inside(full), expected) > 0.999)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(full.width, 1280);
+  ASSERT_EQ(full.height, 1024);
+  EXPECT_EQ(barsBlack(full), 1.0);
+  EXPECT_GT(shareMatching(inside(full), expected), 0.999);
+  x.key(w, XK_F11, true);
+  x.key(w, XK_F11, false);
+  EXPECT_EQ(waitForWidth(640).height, 480);
+  window.signal(SIGTERM);
+  EXPECT_EQ(window.wait(), 143);
+  manager.signal(SIGTERM);
+}
+
 TEST_F(HostWindow, F12SavesBothScreenshotsInTheCurrentDirectory) {
   const fs::path dir = host_test::makeTempDir("fishtank-f12");
   ASSERT_FALSE(dir.empty());

@@ -51,9 +51,10 @@ class XClient {
 
   bool ok() const { return display_ != nullptr; }
 
-  // The top-level window with this name, once it is shown; or 0.
-  Window find(const std::string& name) {
-    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+  // The window with this name, once it is shown; or 0. It is a child of the
+  // root, or deeper inside a window manager's frame.
+  Window find(const std::string& name, Window under = 0) {
+    Window root = under != 0 ? under : DefaultRootWindow(display_), parent = 0, *children = nullptr;
     unsigned int count = 0;
     Window found = 0;
     if (queryTree_(display_, root, &root, &parent, &children, &count) == 0) return 0;
@@ -65,6 +66,7 @@ class XClient {
           found = children[i];
         free_(title);
       }
+      if (found == 0) found = find(name, children[i]);
     }
     if (children != nullptr) free_(children);
     return found;

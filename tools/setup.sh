@@ -3,7 +3,7 @@
 # configures and builds it in ./build. Safe to run again.
 set -eu
 
-PACKAGES="cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev libsdl2-dev ffmpeg xvfb x11-apps xauth"
+PACKAGES="cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev libsdl2-dev ffmpeg xvfb x11-apps xauth openbox"
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_BUILD_DIR:-$root_dir/build}
