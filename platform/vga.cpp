@@ -276,13 +276,24 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   PixelBits changed;
   const bool same = !rowDifferences(k, firstPixel, endPixel, changed);
 
-  if (!incremental_ || previousLineUncertain_[y] || differs_.any()) {
+  constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;  // even: a pixel's dots share a block
+  if (!incremental_ || previousLineUncertain_[y]) {
     for (uint32_t d = fromDot; d < toDot; ++d) out[d] = rgb[row[d >> 1]];
     markChanged(y, fromDot, toDot);
+  } else if (differs_.any()) {
+    // Some colours are not the last frame's: a pixel differs if its index
+    // does, or its index names such a colour.
+    uint64_t blocks = 0;
+    for (uint32_t d = fromDot; d < toDot; ++d) {
+      const uint32_t p = d >> 1;
+      if (row[p] == shown[p] && !differs_[row[p]]) continue;
+      out[d] = rgb[row[p]];
+      blocks |= uint64_t(1) << (d / BLOCK_DOTS);
+    }
+    image_.changedBlocks[y] |= blocks;
   } else if (!same) {
     // The colours are those of the last frame: only pixels with another
     // index differ.
-    constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;  // even: a pixel's dots share a block
     uint64_t blocks = 0;
     forEachPixel(changed, [&](uint32_t p) {
       const uint32_t d0 = std::max(2 * p, fromDot), d1 = std::min(2 * p + 2, toDot);
