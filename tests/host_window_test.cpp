@@ -159,18 +159,23 @@ class HostWindow : public ::testing::Test {
 TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
   const std::string xwd = host_test::onPath("xwd");
   ASSERT_FALSE(xwd.empty()) << "xwd is not installed";
-  // A frame of the opening page and one of the aquarium, and the aquarium
-  // twice as large.
+  // A frame of the opening page and one of the aquarium, the aquarium twice
+  // as large, and through an SDL renderer (the GPU path, drawn here by SDL's
+  // software renderer), whose machine runs on a thread of its own.
   const struct {
     uint64_t frame;
     int scale;
-  } cases[] = {{200, 1}, {520, 1}, {520, 2}};
-  for (const auto [frame, scale] : cases) {
+    const char* renderer;
+  } cases[] = {{200, 1, ""}, {520, 1, ""}, {520, 2, ""}, {520, 1, "software"}};
+  for (const auto& [frame, scale, renderer] : cases) {
     const Picture expected = headlessFrame(frame);
     ASSERT_EQ(expected.width, 640);
     ASSERT_GT(shareNotBlack(expected), 0.05) << "frame " << frame << " shows too little to compare";
 
-    Process window({FISHTANK_BINARY, "--scale", std::to_string(scale), "--pause-at", std::to_string(frame)}, env());
+    std::vector<std::string> environment = env();
+    if (*renderer != 0) environment.push_back(std::string("SDL_RENDER_DRIVER=") + renderer);
+    Process window({FISHTANK_BINARY, "--scale", std::to_string(scale), "--pause-at", std::to_string(frame)},
+                   environment);
     ASSERT_TRUE(window.started());
     ASSERT_TRUE(window.waitForStderr("paused at frame " + std::to_string(frame), std::chrono::seconds(120)))
         << window.err();
@@ -180,7 +185,7 @@ TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
     EXPECT_EQ(shown.width, 640 * scale);
     EXPECT_EQ(shown.height, 480 * scale) << "640x400 is shown at 4:3";
     if (shown.width != 640 * scale || shown.height != 480 * scale) continue;
-    EXPECT_GT(shareMatching(shown, expected), 0.999) << "frame " << frame << " at scale " << scale;
+    EXPECT_GT(shareMatching(shown, expected), 0.999) << "frame " << frame << " at scale " << scale << " " << renderer;
     EXPECT_LT(shareMatching(shown, headlessFrame(frame + 40)), 0.99) << "the comparison tells frames apart";
 
     window.signal(SIGTERM);
