@@ -73,7 +73,7 @@ class XClient {
   }
 
   // Presses (or releases) the key with this key symbol in the window, which
-  // first gets the keyboard focus (there is no window manager to give it).
+  // first gets the keyboard focus (there may be no window manager to give it).
   void key(Window w, KeySym symbol, bool press) {
     setInputFocus_(display_, w, RevertToParent, CurrentTime);
     XEvent e;
