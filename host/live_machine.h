@@ -32,9 +32,9 @@ struct FrameView {
   uint64_t number = 0;
   int width = 0;
   int height = 0;
-  std::span<const uint32_t> rgb;         // 0x00RRGGBB, the whole picture
-  std::span<const BlockMask> changed;    // one a row
-  bool resized = false;                  // a new size: everything changed
+  std::span<const uint32_t> rgb;       // 0x00RRGGBB, the whole picture
+  std::span<const BlockMask> changed;  // one a row
+  bool resized = false;                // a new size: everything changed
 };
 
 // How closely frame starts met their deadlines, in nanoseconds.

@@ -359,12 +359,12 @@ void printStats(LiveMachine& machine, const Figures& figures, Clock::time_point 
   const double startUp = figures.presented > 0 ? secondsOf(figures.firstShown - processStart) * 1000.0 : 0.0;
   std::fprintf(stderr,
                "fishtank: stats: renderer %s; %llu frames started, %llu presented; frame start lateness mean %.0f us,"
-               " sd %.0f us, max %.0f us; %.1f %% of the picture changed a frame; first frame shown %.1f ms after start; CPU %.3f s in %.1f s (%.2f %% of "
-               "one core)\n",
+               " sd %.0f us, max %.0f us; %.1f %% of the picture changed a frame;"
+               " first frame shown %.1f ms after start; CPU %.3f s in %.1f s (%.2f %% of one core)\n",
                renderer.c_str(), static_cast<unsigned long long>(p.frames),
                static_cast<unsigned long long>(figures.presented), meanUs, sdUs, double(p.lateMax) / 1000.0,
-               figures.blocks > 0 ? 100.0 * double(figures.changedBlocks) / double(figures.blocks) : 0.0, startUp,
-               cpu, wall, wall > 0 ? 100.0 * cpu / wall : 0.0);
+               figures.blocks > 0 ? 100.0 * double(figures.changedBlocks) / double(figures.blocks) : 0.0, startUp, cpu,
+               wall, wall > 0 ? 100.0 * cpu / wall : 0.0);
 }
 
 // Why no window can be shown, or empty once the video system is up. SDL
@@ -515,9 +515,8 @@ class Window {
   void show() {
     const bool everything = presenter_->needsEverything();
     // Small enough a callable to need no allocation.
-    const bool updated =
-        machine_->present([this, everything](const FrameView& frame) { takeIn(frame, everything); },
-                          everything || screenshotWanted_);
+    const bool updated = machine_->present([this, everything](const FrameView& frame) { takeIn(frame, everything); },
+                                           everything || screenshotWanted_);
     const bool ok = updateOk_;
     const uint64_t number = takenNumber_;
     if (!updated) {

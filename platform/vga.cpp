@@ -315,8 +315,7 @@ void Vga::scanMode13Span(uint32_t y, uint32_t fromDot, uint32_t toDot) {
     return;
   }
   // The second line: did the first show the same?
-  const bool likeFirst =
-      firstLineDiffers_[k] ? !anyPixel(differingPixels(row, first, firstPixel, endPixel)) : same;
+  const bool likeFirst = firstLineDiffers_[k] ? !anyPixel(differingPixels(row, first, firstPixel, endPixel)) : same;
   if (!likeFirst) lineUncertain_[y - 1] = true;
   // A pixel is kept once both its dots are scanned.
   const uint32_t done = toDot / 2;

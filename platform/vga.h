@@ -118,10 +118,10 @@ class Vga {
   std::array<uint32_t, 256> startRgb_{}, previousStartRgb_{};
   std::vector<DacEvent> events_, previousEvents_;
   size_t previousEventNext_ = 0;
-  std::array<uint32_t, 256> shadowRgb_{};            // the last frame's colours at the beam
-  std::bitset<256> differs_;                         // entries whose colour differs from the shadow
-  std::vector<uint8_t> shownRows_;   // 200 rows of 320 indices, as the row's second line showed them
-  std::vector<uint8_t> firstLines_;  // the same for the first line, where it differed from shownRows_
+  std::array<uint32_t, 256> shadowRgb_{};  // the last frame's colours at the beam
+  std::bitset<256> differs_;               // entries whose colour differs from the shadow
+  std::vector<uint8_t> shownRows_;         // 200 rows of 320 indices, as the row's second line showed them
+  std::vector<uint8_t> firstLines_;        // the same for the first line, where it differed from shownRows_
   std::array<bool, 200> firstLineDiffers_{};
   // Each row's difference from shownRows_, while neither has changed since.
   uint64_t programEpoch_ = 1;

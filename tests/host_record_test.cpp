@@ -81,7 +81,8 @@ TEST_F(HostRecord, TwentySecondsInEachContainer) {
 TEST_F(HostRecord, TwoSecondsOfWebm) {
   constexpr int FRAMES = 141;
   const fs::path video = dir_ / "show.webm";
-  host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", std::to_string(FRAMES), "--record", video.string()});
+  host_test::Process run(
+      {FISHTANK_BINARY, "--headless", "--frames", std::to_string(FRAMES), "--record", video.string()});
   ASSERT_EQ(run.wait(), 0) << run.err();
   const Probe p = probe(video);
   EXPECT_EQ(p.count("codec_name") ? p.at("codec_name") : "", "vp9");
