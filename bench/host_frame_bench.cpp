@@ -30,11 +30,20 @@ struct Measure : vpc::FrameObserver {
   std::vector<uint32_t> previous;
   uint64_t changedRows = 0, changedPixels = 0, rowsCompared = 0;
   bool compare = false;
+  std::vector<uint8_t>* evict = nullptr;  // written between frames, outside the time
 
   vpc::Capture frameBegins(vpc::VirtualPc&, uint64_t n) override {
     if (n == FIRST) start = Clock::now();
+    if (n > FIRST && evict != nullptr) {
+      // The window sleeps 14 ms between frames, and other work takes the
+      // caches meanwhile: start each frame with them cold.
+      seconds += std::chrono::duration<double>(Clock::now() - start).count();
+      for (size_t i = 0; i < evict->size(); i += 64) (*evict)[i] = uint8_t((*evict)[i] + 1);
+      benchmark::ClobberMemory();
+      start = Clock::now();
+    }
     if (n == LAST) {
-      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      if (evict == nullptr) seconds = std::chrono::duration<double>(Clock::now() - start).count();
       frames = LAST - FIRST;
       throw vpc::RunStopped{0};
     }
@@ -56,10 +65,11 @@ struct Measure : vpc::FrameObserver {
   }
 };
 
-Measure runAquarium(vpc::Capture capture, bool compare) {
+Measure runAquarium(vpc::Capture capture, bool compare, std::vector<uint8_t>* evict = nullptr) {
   Measure m;
   m.capture = capture;
   m.compare = compare;
+  m.evict = evict;
   vpc::MachineConfig config;
   config.redirectedStdout = [](std::span<const uint8_t>) {};
   vpc::VirtualPc pc(config);
@@ -88,6 +98,26 @@ BENCHMARK(BM_HostAquariumFrame)
     ->Arg(int(vpc::Capture::raw))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The same with the caches cold at each frame's start, as in the window.
+void BM_HostAquariumFrameCold(benchmark::State& state) {
+  const auto capture = static_cast<vpc::Capture>(state.range(0));
+  std::vector<uint8_t> evict(size_t(64) << 20, 1);  // beyond the last level cache
+  double seconds = 0;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    const Measure m = runAquarium(capture, false, &evict);
+    seconds += m.seconds;
+    frames += m.frames;
+  }
+  state.counters["us/frame"] = 1e6 * seconds / double(frames);
+  state.counters["core % at 70 Hz"] = 100.0 * 70.086 * seconds / double(frames);
+}
+BENCHMARK(BM_HostAquariumFrameCold)
+    ->Arg(int(vpc::Capture::none))
+    ->Arg(int(vpc::Capture::rendered))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // How much of the shown picture changes between two frames of the aquarium.
 void BM_HostAquariumChanges(benchmark::State& state) {

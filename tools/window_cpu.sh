@@ -1,0 +1,91 @@
+#!/bin/sh
+# The window's CPU load under Xvfb: the whole process's user and system time
+# over a minute of the aquarium, for fishtank at --scale 1 and 2, and for
+# window_floor (tools/window_floor.cpp), the least an SDL window of this kind
+# costs on the same machine: asleep between frames, handling its events, and
+# showing a strip of changed pixels. The runs alternate, round after round,
+# so that a change in the machine's other load falls on all of them alike.
+#
+#   tools/window_cpu.sh [SECONDS [ROUNDS]]     default: 60 seconds, 2 rounds
+#
+# FISHTANK_CPU_BUILD_DIR is the optimised build to use (default build-cpu;
+# configured and built when needed).
+set -eu
+
+root_dir=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+rounds=${2:-2}
+build_dir=${FISHTANK_CPU_BUILD_DIR:-$root_dir/build-cpu}
+warm_up=12 # the aquarium is on the screen from about 5.6 s
+
+case "$seconds$rounds" in
+  *[!0-9]*)
+    echo "usage: tools/window_cpu.sh [SECONDS [ROUNDS]]" >&2
+    exit 2
+    ;;
+esac
+if ! command -v Xvfb > /dev/null; then
+  echo "window_cpu.sh: Xvfb is not installed (tools/setup.sh installs it)" >&2
+  exit 1
+fi
+
+cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target fishtank window_floor > /dev/null
+
+# A display of our own, on the first free number from :91.
+display=91
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2> /dev/null || true' EXIT INT TERM
+tries=0
+until [ -e "/tmp/.X11-unix/X$display" ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ] || ! kill -0 $xvfb 2> /dev/null; then
+    echo "window_cpu.sh: Xvfb :$display did not start" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+
+ticks=$(getconf CLK_TCK)
+cpu_time() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# measure PROGRAM ARGS...: the process's share of one core, in per cent.
+measure() {
+  (cd /tmp && DISPLAY=":$display" exec "$@" > /dev/null 2>&1) &
+  pid=$!
+  sleep $warm_up
+  if ! kill -0 $pid 2> /dev/null; then
+    echo "window_cpu.sh: $* ended before it was measured" >&2
+    exit 1
+  fi
+  t0=$(cpu_time $pid)
+  w0=$(date +%s.%N)
+  sleep "$seconds"
+  t1=$(cpu_time $pid)
+  w1=$(date +%s.%N)
+  kill -TERM $pid
+  wait $pid || true
+  echo "scale=2; 100 * ($t1 - $t0) / $ticks / ($w1 - $w0)" | bc
+}
+
+set -- "window_floor sleep" "window_floor events" "window_floor strip" "fishtank --scale 1" "fishtank --scale 2"
+results=$(mktemp)
+trap 'kill $xvfb 2> /dev/null || true; rm -f "$results"' EXIT INT TERM
+round=1
+while [ $round -le "$rounds" ]; do
+  for run in "$@"; do
+    program=${run%% *}
+    args=${run#* }
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    share=$(measure "$build_dir/$program" $args)
+    echo "$run|$share" >> "$results"
+    echo "round $round: $run: $share % of one core" >&2
+  done
+  round=$((round + 1))
+done
+
+echo "CPU over ${seconds} s of the aquarium, whole process, $rounds rounds (load average now $(cut -d' ' -f1 /proc/loadavg)):"
+awk -F'|' '{sum[$1] += $2; n[$1]++; all[$1] = all[$1] " " $2; if (!($1 in seen)) {seen[$1] = 1; order[++k] = $1}}
+  END {for (i = 1; i <= k; i++) printf "  %-22s %5.2f %%   (%s )\n", order[i], sum[order[i]] / n[order[i]], all[order[i]]}' "$results"
