@@ -19,6 +19,7 @@
 #include "host/run_outputs.h"
 #include "host/screenshot.h"
 #include "host/signals.h"
+#include "host/surface_rows.h"
 #include "host/window_keys.h"
 
 namespace host {
@@ -222,6 +223,7 @@ class SurfacePresenter : public Presenter {
         drawRow(surface, dy, firstColumn_[size_t(first * bw)], firstColumn_[size_t(end * bw)]);
       });
     }
+    finishRows();
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     frame_ = nullptr;
     return true;
@@ -261,6 +263,7 @@ class SurfacePresenter : public Presenter {
       firstColumn_[size_t(sx)] = std::min(firstColumn_[size_t(sx)], firstColumn_[size_t(sx) + 1]);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (int dy = 0; dy < dst_.h; ++dy) drawRow(surface, dy, 0, dst_.w);
+    finishRows();
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
 
@@ -277,13 +280,8 @@ class SurfacePresenter : public Presenter {
     auto* out = reinterpret_cast<uint8_t*>(surface->pixels) + size_t(dst_.y + dy) * surface->pitch;
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
-      uint32_t* px = reinterpret_cast<uint32_t*>(out) + dst_.x;
-      const uint32_t alpha = f->Amask;
-      if (sameColumns_ && alpha == 0) {
-        std::copy(src + x0, src + x1, px + x0);
-      } else {
-        for (int dx = x0; dx < x1; ++dx) px[dx] = src[columnOf_[size_t(dx)]] | alpha;
-      }
+      const std::span<uint32_t> px(reinterpret_cast<uint32_t*>(out) + dst_.x, size_t(dst_.w));
+      copyRow({src, size_t(width_)}, sameColumns_ ? std::span<const int>() : columnOf_, f->Amask, px, x0, x1);
       return;
     }
     for (int dx = x0; dx < x1; ++dx) {

@@ -67,7 +67,8 @@ measure() {
   w1=$(date +%s.%N)
   kill -TERM $pid
   wait $pid || true
-  echo "scale=2; 100 * ($t1 - $t0) / $ticks / ($w1 - $w0)" | bc
+  awk -v a="$t0" -v b="$t1" -v u="$w0" -v v="$w1" -v hz="$ticks" \
+    'BEGIN {printf "%.2f", 100 * (b - a) / hz / (v - u)}'
 }
 
 set -- "window_floor sleep" "window_floor events" "window_floor strip" "fishtank --scale 1" "fishtank --scale 2"

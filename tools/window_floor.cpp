@@ -31,11 +31,16 @@ void requestStop(int) { stopRequested = 1; }
 
 bool parse(const char* arg, Work& work) {
   const std::string a = arg;
-  if (a == "sleep") work = Work::sleep;
-  else if (a == "events") work = Work::events;
-  else if (a == "strip") work = Work::strip;
-  else if (a == "full") work = Work::full;
-  else return false;
+  if (a == "sleep")
+    work = Work::sleep;
+  else if (a == "events")
+    work = Work::events;
+  else if (a == "strip")
+    work = Work::strip;
+  else if (a == "full")
+    work = Work::full;
+  else
+    return false;
   return true;
 }
 
