@@ -13,4 +13,12 @@ Pacer::Clock::time_point Pacer::deadline(vpc::Ticks t, Clock::time_point now) {
   return due;
 }
 
+bool DisplaySlots::due(std::chrono::nanoseconds since) {
+  if (hz_ <= 0) return true;
+  const auto slot = int64_t(std::chrono::duration<double>(since).count() * hz_);
+  if (slot == last_) return false;
+  last_ = slot;
+  return true;
+}
+
 }  // namespace host

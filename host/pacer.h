@@ -32,4 +32,19 @@ class Pacer {
   Clock::time_point start_;
 };
 
+// Which frames a display that refreshes more slowly than the machine shows: a
+// frame is shown when the display has refreshed since the last one shown, so
+// on a 60 Hz display one frame in seven is left out, evenly spread. With the
+// rate unknown (0) or as fast as the machine, every frame is shown.
+class DisplaySlots {
+ public:
+  explicit DisplaySlots(int hz) : hz_(hz) {}
+  // Whether to show a frame that is ready `since` after the start.
+  bool due(std::chrono::nanoseconds since);
+
+ private:
+  int hz_;
+  int64_t last_ = -1;
+};
+
 }  // namespace host

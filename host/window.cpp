@@ -443,7 +443,7 @@ class Window {
     if (window_ == nullptr) return SDL_GetError();
     SDL_SetWindowMinimumSize(window_, BASE_WIDTH / 2, BASE_HEIGHT / 2);
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(window_, &mode) == 0) displayHz_ = mode.refresh_rate;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0) displaySlots_ = DisplaySlots(mode.refresh_rate);
     // A renderer on the GPU, with vsync; else the window's own surface. A
     // renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is.
     const bool named = std::getenv("SDL_RENDER_DRIVER") != nullptr;
@@ -480,7 +480,8 @@ class Window {
   // shows the frame just scanned, handles what happened meanwhile, and
   // sleeps. Events wait for the end of a frame, as keys do on the machine.
   void idle(Clock::time_point until) {
-    if (figures_.presented == 0 || exposed_ || screenshotWanted_ || dueForDisplay()) show();
+    if (figures_.presented == 0 || exposed_ || screenshotWanted_ || displaySlots_.due(Clock::now() - processStart_))
+      show();  // a frame the display cannot show leaves its changes to the next
     handleEvents();
     if (until - Clock::now() > std::chrono::milliseconds(EVENT_WAIT_MS)) {
       // A long wait (a paused picture): woken by what happens.
@@ -489,17 +490,6 @@ class Window {
       return;
     }
     std::this_thread::sleep_until(until);
-  }
-
-  // Whether the display has refreshed since the last frame was shown: on a
-  // display slower than the machine the frames it cannot show are left out
-  // evenly (one in seven at 60 Hz), their changes going with the next.
-  bool dueForDisplay() {
-    if (displayHz_ <= 0) return true;  // not told: every frame
-    const auto slot = int64_t(secondsOf(Clock::now() - processStart_) * displayHz_);
-    if (slot == lastSlot_) return false;
-    lastSlot_ = slot;
-    return true;
   }
 
   void handleEvents() {
@@ -621,12 +611,11 @@ class Window {
   Figures figures_;
   bool exposed_ = false;
   bool screenshotWanted_ = false;
-  int displayHz_ = 0;
+  DisplaySlots displaySlots_{0};  // the display's rate, when it tells it
   bool updateOk_ = false;
   uint64_t takenNumber_ = 0;
   std::vector<uint32_t> shot_;
   int shotWidth_ = 0, shotHeight_ = 0;
-  int64_t lastSlot_ = -1;
   bool pauseReported_ = false;
   std::set<SDL_Scancode> heldHostKeys_;
 };

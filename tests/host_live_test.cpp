@@ -2,6 +2,7 @@
 // numbered screenshots, and the keyboard's scan codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -47,6 +48,27 @@ TEST(HostPacer, AStallMovesTheStartInsteadOfRacing) {
   EXPECT_EQ(pacer.deadline(frame * 100, resumed), resumed);
   EXPECT_EQ(pacer.deadline(frame * 101, resumed) - resumed,
             nanoseconds(host::virtualNanoseconds(frame * 101) - host::virtualNanoseconds(frame * 100)));
+}
+
+TEST(HostPacer, ASlowerDisplayLeavesFramesOutEvenly) {
+  const nanoseconds frame(host::virtualNanoseconds(vpc::MODE13_TIMING.unitsPerFrame()));
+  constexpr int FRAMES = 7009;  // 100 s
+  constexpr double MACHINE_HZ = 25'175'000.0 / 359'200;
+  for (const int hz : {0, 30, 50, 60, 75, 144}) {
+    host::DisplaySlots slots(hz);
+    std::vector<int> shown;  // 1 for each frame shown
+    for (int n = 0; n < FRAMES; ++n) shown.push_back(slots.due(frame * n + std::chrono::microseconds(200)));
+    const double perFrame = hz == 0 ? 1.0 : std::min(1.0, hz / MACHINE_HZ);
+    int total = 0;
+    for (const int s : shown) total += s;
+    EXPECT_NEAR(total, perFrame * FRAMES, 1.0) << hz << " Hz";
+    // No bursts: any 7 frames in a row (0.1 s) show their share, give or take one.
+    for (int n = 0; n + 7 <= FRAMES; ++n) {
+      int window = 0;
+      for (int i = n; i < n + 7; ++i) window += shown[size_t(i)];
+      ASSERT_NEAR(window, perFrame * 7, 1.0) << hz << " Hz, frames " << n << " on";
+    }
+  }
 }
 
 class HostScreenshot : public ::testing::Test {
