@@ -80,18 +80,21 @@ Measure runAquarium(vpc::Capture capture, bool compare, std::vector<uint8_t>* ev
 
 // Per display frame of the aquarium: the program, its interrupts and, when
 // asked, the scan-out of the whole picture.
-void BM_HostAquariumFrame(benchmark::State& state) {
+// The aquarium's frames timed, caches cold at each frame's start when evict is given.
+void timeFrames(benchmark::State& state, std::vector<uint8_t>* evict) {
   const auto capture = static_cast<vpc::Capture>(state.range(0));
   double seconds = 0;
   uint64_t frames = 0;
   for (auto _ : state) {
-    const Measure m = runAquarium(capture, false);
+    const Measure m = runAquarium(capture, false, evict);
     seconds += m.seconds;
     frames += m.frames;
   }
   state.counters["us/frame"] = 1e6 * seconds / double(frames);
   state.counters["core % at 70 Hz"] = 100.0 * 70.086 * seconds / double(frames);
 }
+
+void BM_HostAquariumFrame(benchmark::State& state) { timeFrames(state, nullptr); }
 BENCHMARK(BM_HostAquariumFrame)
     ->Arg(int(vpc::Capture::none))
     ->Arg(int(vpc::Capture::rendered))
@@ -101,17 +104,8 @@ BENCHMARK(BM_HostAquariumFrame)
 
 // The same with the caches cold at each frame's start, as in the window.
 void BM_HostAquariumFrameCold(benchmark::State& state) {
-  const auto capture = static_cast<vpc::Capture>(state.range(0));
   std::vector<uint8_t> evict(size_t(64) << 20, 1);  // beyond the last level cache
-  double seconds = 0;
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    const Measure m = runAquarium(capture, false, &evict);
-    seconds += m.seconds;
-    frames += m.frames;
-  }
-  state.counters["us/frame"] = 1e6 * seconds / double(frames);
-  state.counters["core % at 70 Hz"] = 100.0 * 70.086 * seconds / double(frames);
+  timeFrames(state, &evict);
 }
 BENCHMARK(BM_HostAquariumFrameCold)
     ->Arg(int(vpc::Capture::none))
