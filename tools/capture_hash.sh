@@ -1,0 +1,15 @@
+#!/bin/sh
+# The SHA-256 of a 3,000-frame capture through every phase of the show
+# (opening page, aquarium, Esc at frame 1500, closing page, credits, the DOS
+# prompt), raw and rendered. A change that is not meant to change the show
+# leaves this line as it was.
+#   tools/capture_hash.sh [BINARY]   (default: build/fishtank)
+set -eu
+bin=${1:-$(cd "$(dirname "$0")/.." && pwd)/build/fishtank}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT INT TERM
+"$bin" --headless --frames 3000 --key esc@1500 --dos-output screen \
+  --capture-dir "$dir" --capture both
+cd "$dir"
+printf '%s files, ' "$(ls | wc -l)"
+ls | sort | xargs cat | sha256sum | cut -d' ' -f1
