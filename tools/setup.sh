@@ -16,8 +16,9 @@ done
 if [ -n "$missing" ]; then
   echo "fishtank setup: installing$missing"
   if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+  # Wait for another apt-get or dpkg rather than fail at once.
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
 fi
 
 cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" ${FISHTANK_CMAKE_ARGS:-} > /dev/null
