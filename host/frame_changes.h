@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 
 #include "platform/frame_image.h"
 
@@ -25,5 +26,17 @@ void forEachRun(BlockMask mask, F f) {
     mask &= ~((BlockMask(1) << end) - 1);
   }
 }
+
+// The newest picture, as the machine scanned it, and what changed in it
+// since the presenter last looked. Valid only while the presenter takes it in
+// (LiveMachine::present).
+struct FrameView {
+  uint64_t number = 0;
+  int width = 0;
+  int height = 0;
+  std::span<const uint32_t> rgb;       // 0x00RRGGBB, the whole picture
+  std::span<const BlockMask> changed;  // one a row
+  bool resized = false;                // a new size: everything changed
+};
 
 }  // namespace host

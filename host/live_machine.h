@@ -26,25 +26,6 @@
 
 namespace host {
 
-// The newest picture, as the machine scanned it, and what changed in it
-// since the presenter last looked. Valid only during LiveMachine::present.
-struct FrameView {
-  uint64_t number = 0;
-  int width = 0;
-  int height = 0;
-  std::span<const uint32_t> rgb;       // 0x00RRGGBB, the whole picture
-  std::span<const BlockMask> changed;  // one a row
-  bool resized = false;                // a new size: everything changed
-};
-
-// How closely frame starts met their deadlines, in nanoseconds.
-struct PacingStats {
-  uint64_t frames = 0;
-  int64_t lateSum = 0;
-  int64_t lateSquares = 0;  // in microseconds squared
-  int64_t lateMax = 0;
-};
-
 class LiveMachine : private vpc::FrameObserver {
  public:
   static constexpr int EXIT_OUTPUT_FAILED = 1;

@@ -32,6 +32,14 @@ class Pacer {
   Clock::time_point start_;
 };
 
+// How closely frame starts met their deadlines, in nanoseconds.
+struct PacingStats {
+  uint64_t frames = 0;
+  int64_t lateSum = 0;
+  int64_t lateSquares = 0;  // in microseconds squared
+  int64_t lateMax = 0;
+};
+
 // Which frames a display that refreshes more slowly than the machine shows: a
 // frame is shown when the display has refreshed since the last one shown, so
 // on a 60 Hz display one frame in seven is left out, evenly spread. With the
