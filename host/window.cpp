@@ -92,7 +92,8 @@ class Window {
     });
     machine_ = &machine;
     if (presenter_->waitsForDisplay()) {
-      // The machine keeps its own time while presenting waits for the display.
+      // The machine keeps its own time while presenting waits for the display:
+      // on this thread, each wait would make the next frame start late.
       machine.start();
       loop();
     } else {
