@@ -28,8 +28,21 @@ constexpr uint16_t sheetAt(int row, int column) { return uint16_t(SHEET_WIDTH * 
 
 // Letter cells: "A".."T" on row 0, "U".."Z", "0".."9", ".", "!", "-", "+" on row 16.
 inline constexpr int FONT_CELL_SIZE = 16;
+inline constexpr int FONT_CELLS_PER_ROW = 20;
+inline constexpr int FONT_CELL_COUNT = 40;
 inline constexpr uint16_t FONT_SECOND_ROW = sheetAt(16, 0);  // 5120
-inline constexpr uint16_t BLANK_GLYPH = sheetAt(112, 250);   // 0x8CFA
+
+// Sheet offset of letter cell n (0..39), in the order above.
+constexpr uint16_t fontCell(int n) {
+  return uint16_t(FONT_SECOND_ROW * (n / FONT_CELLS_PER_ROW) + FONT_CELL_SIZE * (n % FONT_CELLS_PER_ROW));
+}
+
+constexpr bool isCapitalLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
+
+// Sheet offset of a capital letter's cell.
+constexpr uint16_t letterCell(uint8_t letter) { return fontCell(letter - 'A'); }
+static_assert(letterCell('T') == 304 && letterCell('U') == FONT_SECOND_ROW && letterCell('Z') == 5200);
+inline constexpr uint16_t BLANK_GLYPH = sheetAt(112, 250);  // 0x8CFA
 static_assert(BLANK_GLYPH == 0x8CFA);
 
 inline constexpr int BANNER_FIRST_ROW = 131;

@@ -36,9 +36,8 @@ std::string letterName(int cell) {
 
 std::vector<Region> regions() {
   std::vector<Region> out;
-  for (int i = 0; i < 40; ++i)
-    out.push_back({letterName(i), uint32_t(FONT_SECOND_ROW * (i / 20) + FONT_CELL_SIZE * (i % 20)), FONT_CELL_SIZE,
-                   FONT_CELL_SIZE, Kind::letter});
+  for (int i = 0; i < FONT_CELL_COUNT; ++i)
+    out.push_back({letterName(i), fontCell(i), FONT_CELL_SIZE, FONT_CELL_SIZE, Kind::letter});
   out.push_back({"blank glyph", BLANK_GLYPH, FONT_CELL_SIZE, FONT_CELL_SIZE, Kind::blank});
   out.push_back(spriteRegion("plant", PLANT_FRAME));
   out.push_back(spriteRegion("seaweed", SEAWEED_FRAME));

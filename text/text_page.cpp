@@ -9,9 +9,7 @@ namespace text {
 namespace {
 
 uint16_t pageGlyphCell(uint8_t character) {
-  if (character < 'A' || character > 'Z') return assets::BLANK_GLYPH;
-  if (character >= 'U') return uint16_t(assets::FONT_SECOND_ROW + 16 * (character - 'U'));
-  return uint16_t(16 * (character - 'A'));
+  return assets::isCapitalLetter(character) ? assets::letterCell(character) : assets::BLANK_GLYPH;
 }
 
 // Writes each line's present level, then moves the phase of every line

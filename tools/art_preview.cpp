@@ -106,7 +106,7 @@ Image lettersImage(int first = 0, int count = 40) {
   const int perRow = std::min(count, 20);
   Image img(perRow * 17 * SX, (count + perRow - 1) / perRow * 17 * SY, SEPARATOR);
   for (int cell = first; cell < first + count; ++cell) {
-    const uint32_t o = uint32_t(assets::FONT_SECOND_ROW * (cell / 20) + 16 * (cell % 20));
+    const uint32_t o = assets::fontCell(cell);
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 16; ++c) {
         const uint8_t v = assets::ART_SHEET[o + 320u * unsigned(r) + unsigned(c)];
