@@ -1,7 +1,9 @@
 // Pixel layers, the palette that shows them, and the two blits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
 #include <vector>
 
 #include "assets/art_sheet.h"
@@ -60,8 +62,8 @@ TEST_F(Surfaces, BlitOverBackgroundOrsThePictureIntoTheBackground) {
   ASSERT_GE(ink.row, 0) << "the goldfish picture is empty";
   const uint16_t at = 320 * 100 + 50;
   const uint16_t inkAt = uint16_t(at + 320 * ink.row + ink.column);
-  back[inkAt] = 0xC0;      // ink under water
-  screen[at] = 0x05;       // scenery where the picture is blank
+  back[inkAt] = 0xC0;  // ink under water
+  screen[at] = 0x05;   // scenery where the picture is blank
   back[at] = gfx::WATER_BIT;
   ASSERT_EQ(assets::sheetPixel(f.sheetOffset), 0) << "top-left corner should be blank margin";
   gfx::blitOverBackground(f, at);
@@ -92,6 +94,49 @@ TEST_F(Surfaces, OffsetsWrapAtSixtyFourKibibytes) {
   EXPECT_NE(screen[(65525 + 3200) % 65536] & gfx::WATER_BIT, 0);  // row 10 starts at offset 3189
   EXPECT_NE(screen[3220] & gfx::WATER_BIT, 0);
   EXPECT_EQ(screen[3221] & gfx::WATER_BIT, 0);
+}
+
+// The first offset at which two surfaces differ, or -1.
+long firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  const auto at = std::mismatch(a.begin(), a.end(), b.begin());
+  return at.first == a.end() ? -1 : long(at.first - a.begin());
+}
+
+// Every picture pixel ORed with the back buffer at its wrapped offset, and
+// nothing else of the screen touched: for the sprites' own widths and
+// others, at the window's end and with pictures that run past the sheet's.
+TEST_F(Surfaces, BlitOverBackgroundWritesExactlyTheRectangle) {
+  struct Case {
+    assets::SpriteFrame frame;
+    uint16_t destination;
+  };
+  const Case cases[] = {
+      {assets::GOLDFISH_FRAMES[3], uint16_t(320 * 100 + 50)},                 // 32 wide
+      {assets::CLAM_FRAMES[2], uint16_t(320 * 184 + 60)},                     // 30 wide
+      {assets::JELLYFISH_FRAMES[10], 320 * 90 + 7},                           // rows run on across the sheet's edge
+      {{5, 17, 4}, 320 * 20 + 300},                                           // 34 wide
+      {{40, 8, 3}, 320 * 3},                                                  // 16 wide
+      {{330, 3, 5}, 320 * 7 + 1},                                             // 6 wide
+      {assets::CRAB_FRAMES[1], 0xFFFF - 40},                                  // wraps at 64 KiB
+      {assets::CRAB_FRAMES[2], uint16_t(0x10000 - 320 * 10 - 32)},            // its last row ends at the window's end
+      {assets::CRAB_FRAMES[2], uint16_t(0x10000 - 320 * 10 - 31)},            // and one pixel further
+      {{uint16_t(assets::ART_SHEET_BYTES - 320 * 2 - 10), 16, 4}, 320 * 50},  // runs past the sheet's end
+  };
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    for (auto& v : screen) v = uint8_t(random());
+    for (auto& v : back) v = uint8_t(random() & 0xC0);
+    std::vector<uint8_t> expected = screen;
+    const std::vector<uint8_t> backBefore = back;
+    for (uint32_t r = 0; r < c.frame.height; ++r)
+      for (uint32_t x = 0; x < 2u * c.frame.widthWords; ++x) {
+        const uint16_t o = uint16_t(c.destination + 320 * r + x);
+        expected[o] = uint8_t(assets::sheetPixel(c.frame.sheetOffset + 320 * r + x) | back[o]);
+      }
+    gfx::blitOverBackground(c.frame, c.destination);
+    EXPECT_EQ(firstDifference(screen, expected), -1) << "sheet " << c.frame.sheetOffset << " at " << c.destination;
+    EXPECT_EQ(firstDifference(back, backBefore), -1);
+  }
 }
 
 TEST_F(Surfaces, TransparentBlitWritesOnlyInkAndNeverTheBackBuffer) {

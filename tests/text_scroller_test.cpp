@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 #include <vector>
 
 #include "assets/art_sheet.h"
@@ -268,6 +269,46 @@ TEST_F(TextScroller, ARisingRowReplacesWhatTheScreenShowedWithTheBackground) {
   const uint8_t glyph = assets::sheetPixel(scroller.lines[4].glyphOffset + 320u * 0 + 4);
   EXPECT_EQ(backMemory[o], uint8_t(0x83 | glyph));
   EXPECT_EQ(screenMemory[o], backMemory[o]);
+}
+
+// Wherever a line's cell lies, its rows are drawn as the rule states them,
+// pixel by pixel: also across the end of the 64 KiB window, and with a glyph
+// whose rows run past the end of the sheet.
+TEST_F(TextScroller, EveryLineDrawsItsRowsAsStatedWhereverItLies) {
+  struct Case {
+    uint16_t position, glyphOffset, rowsShown;
+  };
+  const Case cases[] = {
+      {at(100, 40), uint16_t(assets::letterCell('K')), 9},
+      {at(60, 311), assets::BLANK_GLYPH, 16},                            // runs on into the next row
+      {uint16_t(0x10000 - 320 * 15 - 16), 5216, 16},                     // the last row ends at the window's end
+      {uint16_t(0x10000 - 320 * 3 - 5), 5424, 7},                        // rows wrap to the window's start
+      {at(80, 0), uint16_t(assets::ART_SHEET_BYTES - 320 * 4 - 6), 12},  // rows run past the sheet's end
+  };
+  std::mt19937 random(5);
+  for (const Case& c : cases) {
+    scroller = {};
+    text::ScrollLine& moved = scroller.lines[3];
+    moved.rise = 320 * 9;
+    moved.xShift = 8;
+    moved.cellOffset = uint16_t(c.position - text::SCROLL_ORIGIN - moved.rise - moved.xShift);
+    moved.glyphOffset = c.glyphOffset;
+    moved.rowsShown = c.rowsShown;
+    for (auto& v : screenMemory) v = uint8_t(random());
+    for (auto& v : backMemory) v = uint8_t(random());
+    std::vector<uint8_t> screen = screenMemory, back = backMemory;
+    for (const text::ScrollLine& l : scroller.lines) {
+      const uint16_t p = uint16_t(text::SCROLL_ORIGIN + l.cellOffset + l.rise + l.xShift);
+      for (uint32_t r = 0; r < l.rowsShown; ++r)
+        for (uint32_t x = 0; x < 16; ++x) {
+          const uint16_t o = uint16_t(p + 320 * r + x);
+          back[o] = screen[o] = uint8_t((back[o] & 0x9F) | assets::sheetPixel(l.glyphOffset + 320 * r + x));
+        }
+    }
+    text::updateScroller();
+    EXPECT_TRUE(screenMemory == screen) << "at " << c.position;
+    EXPECT_TRUE(backMemory == back) << "at " << c.position;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "assets/texts.h"
 #include "gfx/layers.h"
+#include "gfx/pixel_rows.h"
 
 namespace text {
 namespace {
@@ -15,6 +16,26 @@ uint8_t scrollTextByte(uint16_t index) { return index < assets::SCROLL_TEXT.size
 // ink replaces the old ink, water and artwork colour stay.
 void drawRisingGlyph(const ScrollLine& line) {
   const uint16_t position = uint16_t(SCROLL_ORIGIN + line.cellOffset + line.rise + line.xShift);
+  constexpr uint32_t width = assets::FONT_CELL_SIZE;
+  static_assert(width == gfx::PIXEL_CHUNK);
+  if (gfx::rowsInsideSheet(line.glyphOffset, width, line.rowsShown) &&
+      gfx::rowsInsideWindow(position, width, line.rowsShown)) {
+    // Every glyph of the panel: a row of the cell is one chunk.
+    const uint8_t* glyph = assets::ART_SHEET.data() + line.glyphOffset;
+    uint8_t* back = gfx::backBuffer.base + position;
+    uint8_t* out = gfx::screen.base + position;
+    for (uint16_t r = 0; r < line.rowsShown; ++r) {
+      gfx::PixelChunk v = gfx::loadChunk(back);
+      const gfx::PixelChunk ink = gfx::loadChunk(glyph);
+      for (size_t x = 0; x < width; ++x) v[x] = uint8_t((v[x] & gfx::TEXT_CLEAR_MASK) | ink[x]);
+      gfx::storeChunk(back, v);
+      gfx::storeChunk(out, v);
+      glyph += assets::SHEET_WIDTH;
+      back += gfx::SCREEN_WIDTH;
+      out += gfx::SCREEN_WIDTH;
+    }
+    return;
+  }
   for (uint16_t r = 0; r < line.rowsShown; ++r) {
     const uint16_t row = uint16_t(position + 320 * r);
     const uint32_t glyphRow = uint32_t(line.glyphOffset) + 320u * r;
@@ -30,10 +51,7 @@ void drawRisingGlyph(const ScrollLine& line) {
 }  // namespace
 
 uint16_t scrollGlyphOffset(uint8_t character) {
-  if (character >= 'A' && character <= 'Z') {
-    if (character < 'U') return uint16_t(16 * (character - 'A'));
-    return uint16_t(assets::FONT_SECOND_ROW + 16 * (character - 'U'));
-  }
+  if (assets::isCapitalLetter(character)) return assets::letterCell(character);
   for (const ScrollGlyph& g : SCROLL_GLYPH_TABLE)
     if (g.character == character) return g.sheetOffset;
   return SCROLL_GLYPH_TABLE.back().sheetOffset;
