@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "assets/sine_table.h"
 #include "gfx/layers.h"
 
 namespace scene {
@@ -20,6 +21,13 @@ struct WaterSurface {
 };
 
 inline WaterSurface waterSurface;
+
+// Depth of the water line at a sine phase for an amplitude: half of the
+// amplitude plus the amplitude scaled by the sine, 0 .. amplitude - 1.
+constexpr uint16_t waveDepth(uint16_t amplitude, uint16_t phase) {
+  const int16_t h = assets::scaleBySine(int16_t(amplitude), phase);
+  return uint16_t(uint16_t(amplitude + uint16_t(h)) >> 1);
+}
 
 // Depth of the water line in column x (0..319) for the present wave.
 uint16_t surfaceDepth(uint16_t x);

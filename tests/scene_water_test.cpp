@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
 
+#include "assets/sine_table.h"
 #include "gfx/layers.h"
 #include "scene/water.h"
 
@@ -24,8 +26,8 @@ struct Water : ::testing::Test {
 };
 
 TEST_F(Water, FillMarksBelowTheInitialWave) {
-  const std::array<std::pair<int, int>, 7> lines = {{{0, 57}, {62, 64}, {63, 64}, {190, 50}, {191, 50}, {255, 57},
-                                                     {319, 64}}};
+  const std::array<std::pair<int, int>, 7> lines = {
+      {{0, 57}, {62, 64}, {63, 64}, {190, 50}, {191, 50}, {255, 57}, {319, 64}}};
   scene::fillWater(gfx::screen);
   scene::fillWater(gfx::backBuffer);
   for (auto [x, row] : lines) {
@@ -114,6 +116,58 @@ TEST_F(Water, PhaseWrapShowsNoJump) {
   for (uint16_t x = 0; x < 320; ++x) before[x] = scene::surfaceDepth(x);
   scene::waterSurface.wavePhase = uint16_t(scene::waterSurface.wavePhase + 256);  // wraps past 65535
   for (uint16_t x = 0; x < 320; ++x) EXPECT_EQ(scene::surfaceDepth(x), before[x]);
+}
+
+// One frame's columns as the rule states them, pixel by pixel and for any
+// state: the depth from the sine, then the rows between the two lines.
+void moveLinesAsStated(std::vector<uint8_t>& screen, std::vector<uint8_t>& back, std::array<uint16_t, 320>& lastDepth,
+                       uint16_t amplitude, uint16_t wavePhase) {
+  const auto water = [&](uint32_t row, uint32_t x, bool set) {
+    for (std::vector<uint8_t>* s : {&screen, &back}) {
+      uint8_t& v = (*s)[uint16_t(320 * row + x)];
+      v = set ? uint8_t(v | 0x80) : uint8_t(v & 0x7F);
+    }
+  };
+  for (uint32_t x = 0; x < 320; ++x) {
+    const int16_t h = assets::scaleBySine(int16_t(amplitude), uint16_t(wavePhase + x + 1));
+    const uint32_t d = uint16_t(amplitude + uint16_t(h)) >> 1;
+    const uint32_t last = lastDepth[x];
+    if (d < last)
+      for (uint32_t t = d; t <= last; ++t) water(50 + t, x, true);
+    if (d > last) {
+      water(50 + d, x, true);
+      for (uint32_t t = last; t < d; ++t) water(50 + t, x, false);
+    }
+    lastDepth[x] = uint16_t(d);
+  }
+}
+
+// Whatever the surfaces hold and wherever the last lines were, an update
+// writes what the rule writes and nothing else: for amplitudes within the
+// swell and beyond it, and last lines far below any wave.
+TEST_F(Water, UpdateWritesWhatTheColumnRuleWritesFromAnyState) {
+  struct Case {
+    uint16_t amplitude, wavePhase, deepestLast;
+  };
+  const Case cases[] = {{24, 1000, 23}, {5, 17, 23},  {15, 0, 0},   {31, 65530, 31},
+                        {32, 300, 40},  {40, 77, 39}, {15, 9, 200}, {0, 5, 30}};
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    for (auto& v : screen) v = uint8_t(random());
+    for (auto& v : back) v = uint8_t(random());
+    scene::WaterSurface& w = scene::waterSurface;
+    w = {};
+    w.swellAmplitude = c.amplitude;
+    w.wavePhase = c.wavePhase;
+    for (auto& l : w.lastDepth) l = uint16_t(random() % (c.deepestLast + 1u));
+    std::vector<uint8_t> expectedScreen = screen, expectedBack = back;
+    std::array<uint16_t, 320> expectedLast = w.lastDepth;
+    moveLinesAsStated(expectedScreen, expectedBack, expectedLast, c.amplitude, c.wavePhase);
+    scene::updateWater();
+    EXPECT_TRUE(screen == expectedScreen) << "amplitude " << c.amplitude << " phase " << c.wavePhase;
+    EXPECT_TRUE(back == expectedBack) << "amplitude " << c.amplitude << " phase " << c.wavePhase;
+    EXPECT_EQ(w.lastDepth, expectedLast) << "amplitude " << c.amplitude;
+  }
 }
 
 }  // namespace
