@@ -22,33 +22,22 @@ std::string captureFileName(const std::string& dir, bool raw, uint64_t frame) {
   return dir + "/" + name;
 }
 
-FrameWriter::FrameWriter(std::string dir, CaptureKind kind) : dir_(std::move(dir)), kind_(kind) {
+FrameWriter::FrameWriter(std::string dir, CaptureKind kind)
+    : dir_(std::move(dir)), kind_(kind), queue_(2 * workerCount()) {
   const size_t n = workerCount();
   for (size_t i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
 }
 
 FrameWriter::~FrameWriter() {
-  finish();
-  {
-    std::lock_guard lock(mutex_);
-    closing_ = true;
-  }
-  changed_.notify_all();
+  queue_.close();
   for (std::thread& t : workers_) t.join();
 }
 
-void FrameWriter::write(const vpc::FrameImage& image) {
-  auto copy = std::make_unique<vpc::FrameImage>(image);
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.size() < 2 * workers_.size(); });
-  queue_.push_back(std::move(copy));
-  changed_.notify_all();
-}
+void FrameWriter::write(const vpc::FrameImage& image) { queue_.push(std::make_unique<vpc::FrameImage>(image)); }
 
 std::string FrameWriter::finish() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
-  return error_;
+  queue_.drain();
+  return error();
 }
 
 std::string FrameWriter::error() {
@@ -57,19 +46,9 @@ std::string FrameWriter::error() {
 }
 
 void FrameWriter::work() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-    if (queue_.empty()) return;
-    std::unique_ptr<vpc::FrameImage> image = std::move(queue_.front());
-    queue_.pop_front();
-    ++busy_;
-    changed_.notify_all();
-    lock.unlock();
-    writeFiles(*image);
-    lock.lock();
-    --busy_;
-    changed_.notify_all();
+  while (std::optional<std::unique_ptr<vpc::FrameImage>> image = queue_.pop()) {
+    writeFiles(**image);
+    queue_.done();
   }
 }
 

@@ -1,14 +1,13 @@
 // Writes captured display frames as PNG files, on worker threads.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/bounded_queue.h"
 #include "host/options.h"
 #include "platform/frame_image.h"
 
@@ -37,11 +36,8 @@ class FrameWriter {
 
   std::string dir_;
   CaptureKind kind_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::unique_ptr<vpc::FrameImage>> queue_;
-  size_t busy_ = 0;
-  bool closing_ = false;
+  BoundedQueue<std::unique_ptr<vpc::FrameImage>> queue_;
+  std::mutex mutex_;  // guards error_
   std::string error_;
   std::vector<std::thread> workers_;
 };

@@ -1,151 +1,113 @@
 #include "host/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <functional>
 #include <vector>
 
 #include "host/quoting.h"
+#include "host/whole_file.h"
 
 namespace host {
 namespace {
 
-std::string temporaryNameFor(const std::string& path) {
-  static std::atomic<uint64_t> counter{0};
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return dir + "." + base + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
+// A picture as libpng takes it: rows of 8-bit indices or RGB triples.
+struct Encoding {
+  int width = 0;
+  int height = 0;
+  int colourType = PNG_COLOR_TYPE_RGB;
+  std::span<const png_color> palette;  // for PNG_COLOR_TYPE_PALETTE
+  const uint8_t* pixels = nullptr;
+  size_t rowBytes = 0;
+};
 
-struct PngErrors {
-  std::string message;
+// The encoded file, in a buffer reserved for the worst case, so that
+// appending never allocates (and never throws through libpng).
+struct Output {
+  std::vector<uint8_t> bytes;
+  std::string error;
 };
 
 void onPngError(png_structp png, png_const_charp message) {
-  std::string& m = static_cast<PngErrors*>(png_get_error_ptr(png))->message;
-  if (m.empty()) m = message;
+  std::string& error = static_cast<Output*>(png_get_error_ptr(png))->error;
+  if (error.empty()) error = message;
   png_longjmp(png, 1);
 }
 
-// libpng's own writer reports any failure as "Write Error"; this one tells
-// what failed (a full disk, say).
-void writeBytes(png_structp png, png_bytep data, png_size_t size) {
-  FILE* file = static_cast<FILE*>(png_get_io_ptr(png));
-  if (std::fwrite(data, 1, size, file) == size) return;
-  static_cast<PngErrors*>(png_get_error_ptr(png))->message = std::strerror(errno);
-  png_error(png, "write failed");
-}
-
-void flushBytes(png_structp png) { std::fflush(static_cast<FILE*>(png_get_io_ptr(png))); }
-
 void onPngWarning(png_structp, png_const_charp) {}
 
-// Encodes to an open file; false with `errors` set on failure. Kept free of
-// C++ objects with destructors, as libpng reports errors by longjmp.
-bool encode(FILE* file, int width, int height, int colourType, std::span<const png_color> palette,
-            const std::function<const uint8_t*(int)>& row, PngErrors& errors) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onPngError, onPngWarning);
+void appendBytes(png_structp png, png_bytep data, png_size_t size) {
+  std::vector<uint8_t>& bytes = static_cast<Output*>(png_get_io_ptr(png))->bytes;
+  if (bytes.capacity() - bytes.size() < size) png_error(png, "picture too large");
+  bytes.insert(bytes.end(), data, data + size);
+}
+
+void flushNothing(png_structp) {}
+
+// The PNG file of the picture in `out.bytes`; false with `out.error` set.
+// libpng reports errors by longjmp, so nothing with a destructor is made
+// after the setjmp.
+bool encode(const Encoding& picture, Output& out) {
+  const size_t raw = size_t(picture.height) * (picture.rowBytes + 1);
+  out.bytes.clear();
+  out.bytes.reserve(raw + raw / 64 + 4096);
+  std::vector<png_bytep> rows(size_t(picture.height));
+  for (size_t y = 0; y < rows.size(); ++y) rows[y] = const_cast<png_bytep>(picture.pixels + y * picture.rowBytes);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onPngError, onPngWarning);
   if (png == nullptr) {
-    errors.message = "out of memory";
+    out.error = "out of memory";
     return false;
   }
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    if (errors.message.empty()) errors.message = "out of memory";
+    if (out.error.empty()) out.error = "out of memory";
     return false;
   }
-  png_set_write_fn(png, file, writeBytes, flushBytes);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colourType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (colourType == PNG_COLOR_TYPE_PALETTE) {
-    png_set_PLTE(png, info, palette.data(), int(palette.size()));
+  png_set_write_fn(png, &out, appendBytes, flushNothing);
+  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, picture.colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (picture.colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);  // filters rarely help indexed pictures
   }
   png_set_compression_level(png, 6);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, row(y));
+  png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 
-std::string writeAtomically(const std::string& path, IfExists ifExists, int width, int height, int colourType,
-                            std::span<const png_color> palette, const std::function<const uint8_t*(int)>& row) {
-  const std::string temporary = temporaryNameFor(path);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return "cannot create " + quoted(temporary) + ": " + std::strerror(errno);
-  FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int e = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    return "cannot write " + quoted(temporary) + ": " + std::strerror(e);
-  }
-  PngErrors errors;
-  const bool encoded = encode(file, width, height, colourType, palette, row, errors);
-  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  int fileErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (flushed && !closed) fileErrno = errno;
-  if (!encoded || !flushed || !closed) {
-    unlink(temporary.c_str());
-    return "cannot write " + quoted(path) + ": " + (!encoded ? errors.message : std::string(std::strerror(fileErrno)));
-  }
-  return publishFile(temporary, path, ifExists);
+// Encodes the picture and writes the file whole.
+std::string encodeAndWrite(const std::string& path, IfExists ifExists, const Encoding& picture) {
+  thread_local Output out;
+  out.error.clear();
+  if (!encode(picture, out)) return "cannot write " + host::quoted(path) + ": " + out.error;
+  return writeWholeFile(path, out.bytes, ifExists);
 }
 
 }  // namespace
-
-// Gives the complete file its name: rename replaces, link never does.
-std::string publishFile(const std::string& temporary, const std::string& path, IfExists ifExists) {
-  if (ifExists == IfExists::keep) {
-    const int linked = link(temporary.c_str(), path.c_str());
-    const int e = errno;
-    // File systems without hard links: look, then rename.
-    const bool noLinks = linked != 0 && (e == EPERM || e == ENOTSUP || e == ENOSYS);
-    if (!noLinks || access(path.c_str(), F_OK) == 0) {
-      unlink(temporary.c_str());
-      if (linked == 0) return "";
-      if (e == EEXIST || noLinks) return FILE_EXISTS;
-      return "cannot name " + quoted(path) + ": " + std::strerror(e);
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    unlink(temporary.c_str());
-    return "cannot rename " + quoted(temporary) + " to " + quoted(path) + ": " + std::strerror(e);
-  }
-  return "";
-}
 
 std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists) {
   std::array<png_color, 256> palette{};
   for (size_t i = 0; i < palette.size(); ++i)
     palette[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
-  return writeAtomically(path, ifExists, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette,
-                         [&picture](int y) { return picture.pixels.data() + size_t(y) * picture.width; });
+  return encodeAndWrite(
+      path, ifExists,
+      {picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette, picture.pixels.data(), size_t(picture.width)});
 }
 
 std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists) {
-  std::vector<uint8_t> line(size_t(picture.width) * 3);
-  return writeAtomically(path, ifExists, picture.width, picture.height, PNG_COLOR_TYPE_RGB, {}, [&](int y) {
-    const uint32_t* in = picture.pixels.data() + size_t(y) * picture.width;
-    for (int x = 0; x < picture.width; ++x) {
-      line[3 * x] = uint8_t(in[x] >> 16);
-      line[3 * x + 1] = uint8_t(in[x] >> 8);
-      line[3 * x + 2] = uint8_t(in[x]);
-    }
-    return line.data();
-  });
+  thread_local std::vector<uint8_t> rgb;
+  rgb.resize(picture.pixels.size() * 3);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    rgb[3 * i] = uint8_t(picture.pixels[i] >> 16);
+    rgb[3 * i + 1] = uint8_t(picture.pixels[i] >> 8);
+    rgb[3 * i + 2] = uint8_t(picture.pixels[i]);
+  }
+  return encodeAndWrite(path, ifExists,
+                        {picture.width, picture.height, PNG_COLOR_TYPE_RGB, {}, rgb.data(), size_t(picture.width) * 3});
 }
 
 }  // namespace host

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "host/whole_file.h"
+
 namespace host {
 
 // 8-bit indexed, 256 palette entries of 8-bit red, green, blue.
@@ -23,18 +25,12 @@ struct RgbPicture {
   std::span<const uint32_t> pixels;  // width * height, row by row
 };
 
-enum class IfExists { replace, keep };
-
 // Each writes the file under a temporary name in the same directory and
 // renames it to `path` once complete, so no half-written file ever bears the
 // final name. The same picture always gives the same bytes. Returns an error
 // message, empty on success; with IfExists::keep an existing file stays and
 // the message is FILE_EXISTS.
-inline constexpr const char* FILE_EXISTS = "file exists";
 std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists = IfExists::replace);
-// Gives a complete file written under `temporary` its final name, and
-// removes the temporary name. An error message, FILE_EXISTS, or empty.
-std::string publishFile(const std::string& temporary, const std::string& path, IfExists ifExists);
 std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists = IfExists::replace);
 
 }  // namespace host

@@ -7,10 +7,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "host/quoting.h"
-#include "host/recorder.h"
+#include "host/subprocess.h"
 
 namespace host {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 std::string probeWritable(const std::string& option, const std::string& dir) {
   const std::string probe = dir + "/.fishtank-probe-" + std::to_string(getpid());
   const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return option + ": cannot write in " + quoted(dir) + ": " + std::strerror(errno);
+  if (fd < 0) return option + ": cannot write in " + host::quoted(dir) + ": " + std::strerror(errno);
   close(fd);
   unlink(probe.c_str());
   return "";
@@ -29,10 +30,10 @@ std::string probeWritable(const std::string& option, const std::string& dir) {
 std::string checkDirectory(const std::string& option, const std::string& dir) {
   struct stat st {};
   if (stat(dir.c_str(), &st) != 0) {
-    if (errno == ENOENT) return option + ": no such directory: " + quoted(dir);
-    return option + ": cannot use " + quoted(dir) + ": " + std::strerror(errno);
+    if (errno == ENOENT) return option + ": no such directory: " + host::quoted(dir);
+    return option + ": cannot use " + host::quoted(dir) + ": " + std::strerror(errno);
   }
-  if (!S_ISDIR(st.st_mode)) return option + ": not a directory: " + quoted(dir);
+  if (!S_ISDIR(st.st_mode)) return option + ": not a directory: " + host::quoted(dir);
   return probeWritable(option, dir);
 }
 
@@ -58,12 +59,12 @@ std::string checkCaptureDir(const Options& options) {
   const bool rendered = options.capture == CaptureKind::rendered || options.capture == CaptureKind::both;
   const FrameRange range = options.effectiveCaptureRange();
   std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
-  if (!listing) return "--capture-dir: cannot list " + quoted(dir) + ": " + std::strerror(errno);
+  if (!listing) return "--capture-dir: cannot list " + host::quoted(dir) + ": " + std::strerror(errno);
   while (const dirent* entry = readdir(listing.get())) {
     for (const auto& [wanted, prefix] : {std::pair{raw, "raw-"}, std::pair{rendered, "frame-"}}) {
       const long long frame = wanted ? capturedFrameOf(entry->d_name, prefix) : -1;
       if (frame >= 0 && range.contains(uint64_t(frame)))
-        return "--capture-dir: would overwrite " + quoted(dir + "/" + entry->d_name) + " (use --overwrite)";
+        return "--capture-dir: would overwrite " + host::quoted(dir + "/" + entry->d_name) + " (use --overwrite)";
     }
   }
   return "";
@@ -72,17 +73,16 @@ std::string checkCaptureDir(const Options& options) {
 std::string checkOutputFile(const std::string& option, const std::string& path, bool overwrite) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return option + ": is a directory: " + quoted(path);
-    if (!overwrite) return option + ": would overwrite " + quoted(path) + " (use --overwrite)";
+    if (S_ISDIR(st.st_mode)) return option + ": is a directory: " + host::quoted(path);
+    if (!overwrite) return option + ": would overwrite " + host::quoted(path) + " (use --overwrite)";
   }
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  return checkDirectory(option, dir);
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  return checkDirectory(option, dir.empty() ? "." : dir.string());
 }
 
 std::string checkRecording(const Options& options) {
   if (options.record.empty()) return "";
-  if (findFfmpeg().empty()) return "--record: no ffmpeg program on PATH (install ffmpeg to record)";
+  if (findOnPath("ffmpeg").empty()) return "--record: no ffmpeg program on PATH (install ffmpeg to record)";
   return checkOutputFile("--record", options.record, options.overwrite);
 }
 

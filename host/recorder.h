@@ -2,16 +2,14 @@
 // 4:3, written down a pipe.
 #pragma once
 
-#include <sys/types.h>
-
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/bounded_queue.h"
+#include "host/subprocess.h"
 #include "platform/frame_image.h"
 
 namespace host {
@@ -25,13 +23,9 @@ inline constexpr const char* RECORD_FRAME_RATE = "25175000/359200";
 // The container a file name asks for ("mp4", "mkv", "webm"), or empty.
 std::string containerOf(const std::string& path);
 
-// The ffmpeg program on PATH, or empty.
-std::string findFfmpeg();
-
 // ffmpeg's arguments (the program name first) for a recording in `container`
 // written to `output`; `realTime` when it must keep up with a live show.
-std::vector<std::string> ffmpegArguments(const std::string& ffmpeg, const std::string& output,
-                                         const std::string& container, bool realTime);
+std::vector<std::string> ffmpegArguments(const std::string& output, const std::string& container, bool realTime);
 
 class Recorder {
  public:
@@ -55,7 +49,6 @@ class Recorder {
 
  private:
   void work();
-  void fail(const std::string& message);
   std::string waitForFfmpeg();
   std::string lastLogLine() const;
 
@@ -63,14 +56,12 @@ class Recorder {
   std::string temporary_;
   bool overwrite_;
   bool realTime_;
-  pid_t pid_ = -1;
+  Subprocess ffmpeg_;
   int pipe_ = -1;
   int ffmpegLog_ = -1;  // ffmpeg's standard error
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::unique_ptr<vpc::FrameImage>> queue_;
+  BoundedQueue<std::unique_ptr<vpc::FrameImage>> queue_;
+  std::mutex mutex_;  // guards what follows
   std::vector<std::unique_ptr<vpc::FrameImage>> spare_;
-  bool closing_ = false;
   bool finished_ = false;
   std::string error_;
   uint64_t written_ = 0;

@@ -1,10 +1,6 @@
 // The real fishtank binary, run headless: its files, output and exit codes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,47 +20,17 @@
 #include "host_process.h"
 #include "platform/dac.h"
 #include "platform/virtual_pc.h"
-
-extern char** environ;
+#include "png_read.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
+using host_test::Outcome;
+using host_test::Png;
 using host_test::readFile;
-
-// Runs the binary with stdout and stderr sent to files (so stdout is not a
-// terminal, as in any script).
-Outcome runFishtank(const std::vector<std::string>& args, const fs::path& workDir) {
-  const fs::path outFile = workDir / "stdout.txt", errFile = workDir / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all = {FISHTANK_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome o;
-  if (posix_spawn(&pid, FISHTANK_BINARY, &actions, nullptr, argv.data(), environ) != 0) return o;
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  o.out = readFile(outFile);
-  o.err = readFile(errFile);
-  fs::remove(outFile);
-  fs::remove(errFile);
-  return o;
-}
+using host_test::readPng;
+using host_test::runFishtank;
 
 class CliBinary : public ::testing::Test {
  protected:
@@ -75,48 +41,6 @@ class CliBinary : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
 };
-
-struct Png {
-  int width = 0, height = 0, colourType = -1, bitDepth = 0;
-  std::vector<uint8_t> pixels;   // rows, as stored
-  std::vector<uint8_t> palette;  // 8-bit triples
-};
-
-// Decodes with libpng, which also checks every chunk's CRC.
-Png decodePng(FILE* f) {
-  Png result;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return Png{};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  result.width = int(png_get_image_width(png, info));
-  result.height = int(png_get_image_height(png, info));
-  result.colourType = png_get_color_type(png, info);
-  result.bitDepth = png_get_bit_depth(png, info);
-  png_colorp plte = nullptr;
-  int entries = 0;
-  if (png_get_PLTE(png, info, &plte, &entries))
-    for (int i = 0; i < entries; ++i)
-      result.palette.insert(result.palette.end(), {plte[i].red, plte[i].green, plte[i].blue});
-  const size_t rowBytes = png_get_rowbytes(png, info);
-  result.pixels.resize(rowBytes * result.height);
-  for (int y = 0; y < result.height; ++y) png_read_row(png, result.pixels.data() + rowBytes * y, nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return result;
-}
-
-Png readPng(const fs::path& p) {
-  FILE* f = std::fopen(p.c_str(), "rb");
-  if (f == nullptr) return Png{};
-  Png result = decodePng(f);
-  std::fclose(f);
-  return result;
-}
 
 std::map<std::string, std::string> filesIn(const fs::path& dir) {
   std::map<std::string, std::string> files;
@@ -129,8 +53,7 @@ TEST_F(CliBinary, CapturesAreTheSameOnEveryRun) {
   fs::create_directory(a);
   fs::create_directory(b);
   for (const fs::path& d : {a, b}) {
-    const Outcome o =
-        runFishtank({"--headless", "--frames", "400", "--capture-dir", d.string(), "--capture", "both"}, dir_);
+    const Outcome o = runFishtank({"--headless", "--frames", "400", "--capture-dir", d.string(), "--capture", "both"});
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.err, "");
   }
@@ -150,11 +73,11 @@ TEST_F(CliBinary, CapturesAreTheSameOnEveryRun) {
 
   const Png text = readPng(a / "frame-000000.png");
   EXPECT_EQ(text.width, 720);
-  EXPECT_EQ(text.colourType, PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(text.format, PNG_FORMAT_RGB);
   const Png rendered = readPng(a / "frame-000300.png");
   EXPECT_EQ(rendered.width, 640);
   EXPECT_EQ(rendered.height, 400);
-  EXPECT_EQ(rendered.colourType, PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(rendered.format, PNG_FORMAT_RGB);
 }
 
 // Captures frame n in this process, straight from the virtual PC.
@@ -180,8 +103,7 @@ vpc::FrameImage captureInProcess(uint64_t n) {
 TEST_F(CliBinary, RawAndRenderedFilesHoldTheScannedFrame) {
   constexpr uint64_t FRAME = 330;
   const Outcome o = runFishtank({"--headless", "--frames", "340", "--capture-dir", dir_.string(), "--capture", "both",
-                                 "--capture-range", "330:330"},
-                                dir_);
+                                 "--capture-range", "330:330"});
   ASSERT_EQ(o.code, 0) << o.err;
   const vpc::FrameImage expected = captureInProcess(FRAME);
   ASSERT_TRUE(expected.hasRaw);
@@ -189,8 +111,7 @@ TEST_F(CliBinary, RawAndRenderedFilesHoldTheScannedFrame) {
   const Png raw = readPng(dir_ / "raw-000330.png");
   EXPECT_EQ(raw.width, 320);
   EXPECT_EQ(raw.height, 200);
-  EXPECT_EQ(raw.bitDepth, 8);
-  EXPECT_EQ(raw.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(raw.format, PNG_FORMAT_RGB_COLORMAP);
   EXPECT_TRUE(std::equal(expected.raw.begin(), expected.raw.end(), raw.pixels.begin(), raw.pixels.end()));
   ASSERT_EQ(raw.palette.size(), 768u);
   for (size_t i = 0; i < 768; ++i)
@@ -208,7 +129,7 @@ TEST_F(CliBinary, RawAndRenderedFilesHoldTheScannedFrame) {
 }
 
 TEST_F(CliBinary, RefusedDisplayPrintsTheMessageAndExitsOne) {
-  const Outcome o = runFishtank({"--headless", "--display-code", "6"}, dir_);
+  const Outcome o = runFishtank({"--headless", "--display-code", "6"});
   EXPECT_EQ(o.code, 1);
   const std::string message(assets::VGA_REQUIRED_MESSAGE.begin(), assets::VGA_REQUIRED_MESSAGE.end() - 1);
   EXPECT_EQ(o.out, message);
@@ -216,29 +137,28 @@ TEST_F(CliBinary, RefusedDisplayPrintsTheMessageAndExitsOne) {
 }
 
 TEST_F(CliBinary, EscHeldFromTheStartEndsTheShowWhichRunsToTheCredits) {
-  const Outcome o = runFishtank({"--headless", "--key", "esc@0+1000000"}, dir_);
+  const Outcome o = runFishtank({"--headless", "--key", "esc@0+1000000"});
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("CREDITS"), std::string::npos) << "the farewell goes to the redirected stdout";
 }
 
 TEST_F(CliBinary, ExportArtWritesTheSheetWithThePalette) {
   const fs::path file = dir_ / "sheet.png";
-  const Outcome o = runFishtank({"--export-art", file.string()}, dir_);
+  const Outcome o = runFishtank({"--export-art", file.string()});
   ASSERT_EQ(o.code, 0) << o.err;
   const Png png = readPng(file);
   EXPECT_EQ(png.width, 320);
   EXPECT_EQ(png.height, 158);
-  EXPECT_EQ(png.bitDepth, 8);
-  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png.format, PNG_FORMAT_RGB_COLORMAP);
   EXPECT_TRUE(std::equal(assets::ART_SHEET.begin(), assets::ART_SHEET.end(), png.pixels.begin(), png.pixels.end()));
   ASSERT_EQ(png.palette.size(), 768u);
   for (size_t i = 0; i < 768; ++i) ASSERT_EQ(png.palette[i], vpc::Dac::scale(assets::PALETTE[i])) << i;
 
   // A second export would replace the file: refused unless asked for.
-  const Outcome again = runFishtank({"--export-art", file.string()}, dir_);
+  const Outcome again = runFishtank({"--export-art", file.string()});
   EXPECT_EQ(again.code, 2);
   EXPECT_NE(again.err.find("would overwrite"), std::string::npos) << again.err;
-  EXPECT_EQ(runFishtank({"--export-art", file.string(), "--overwrite"}, dir_).code, 0);
+  EXPECT_EQ(runFishtank({"--export-art", file.string(), "--overwrite"}).code, 0);
 }
 
 TEST_F(CliBinary, ProblemsAreOneLineAndExitTwoBeforeAnythingRuns) {
@@ -264,23 +184,21 @@ TEST_F(CliBinary, ProblemsAreOneLineAndExitTwoBeforeAnythingRuns) {
        "fishtank: --export-art: no such directory: \"" + missing + "\"\n"},
   };
   for (const Case& c : cases) {
-    const Outcome o = runFishtank(c.args, dir_);
+    const Outcome o = runFishtank(c.args);
     EXPECT_EQ(o.code, 2) << c.error;
     EXPECT_EQ(o.err, c.error);
     EXPECT_EQ(o.out, "");
   }
   EXPECT_EQ(readFile(taken / "frame-000010.png"), "keep me");
   // Outside the range, or raw files only: nothing would be replaced.
-  EXPECT_EQ(
-      runFishtank({"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "raw"}, dir_).code, 0);
+  EXPECT_EQ(runFishtank({"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "raw"}).code, 0);
   EXPECT_EQ(runFishtank({"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered",
-                         "--capture-range", "11:19"},
-                        dir_)
+                         "--capture-range", "11:19"})
                 .code,
             0);
   EXPECT_EQ(readFile(taken / "frame-000010.png"), "keep me");
   const Outcome replaced = runFishtank(
-      {"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered", "--overwrite"}, dir_);
+      {"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered", "--overwrite"});
   EXPECT_EQ(replaced.code, 0) << replaced.err;
   EXPECT_GT(readPng(taken / "frame-000010.png").width, 0);
 }
@@ -292,18 +210,17 @@ TEST_F(CliBinary, UnwritableDirectoryIsRefused) {
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   }
-  const Outcome o =
-      runFishtank({"--headless", "--frames", "5", "--capture-dir", locked.string(), "--capture", "raw"}, dir_);
+  const Outcome o = runFishtank({"--headless", "--frames", "5", "--capture-dir", locked.string(), "--capture", "raw"});
   if (geteuid() != 0) fs::permissions(locked, fs::perms::owner_all);
   EXPECT_EQ(o.code, 2);
   EXPECT_NE(o.err.find("--capture-dir: cannot write in"), std::string::npos) << o.err;
 }
 
 TEST_F(CliBinary, HelpAndVersion) {
-  const Outcome help = runFishtank({"--help"}, dir_);
+  const Outcome help = runFishtank({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--capture-range"), std::string::npos);
-  const Outcome version = runFishtank({"--version"}, dir_);
+  const Outcome version = runFishtank({"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("fishtank ", 0), 0u) << version.out;
 }

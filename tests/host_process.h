@@ -5,21 +5,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "host/subprocess.h"
 
 namespace host_test {
 
@@ -36,21 +33,6 @@ inline std::string readFile(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The program on PATH, or empty.
-inline std::string onPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  size_t from = 0;
-  while (from <= dirs.size()) {
-    size_t colon = dirs.find(':', from);
-    if (colon == std::string::npos) colon = dirs.size();
-    const std::string candidate = dirs.substr(from, colon - from) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    from = colon + 1;
-  }
-  return "";
-}
-
 // A child process with its stdout and stderr read through pipes.
 class Process {
  public:
@@ -59,50 +41,23 @@ class Process {
   Process(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}, const std::string& cwd = "") {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    std::vector<std::string> all;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      bool replaced = false;
-      for (const std::string& mine : env)
-        if (entry.substr(0, entry.find('=') + 1) == mine.substr(0, mine.find('=') + 1)) replaced = true;
-      if (!replaced) all.push_back(entry);
-    }
-    for (const std::string& e : env)
-      if (e.back() != '=') all.push_back(e);
-    std::vector<std::string> args = argv;
-    std::vector<char*> a, envp;
-    for (std::string& s : args) a.push_back(s.data());
-    a.push_back(nullptr);
-    for (std::string& s : all) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, a.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    host::Command command{argv, env, cwd};
+    command.streams = {host::Stream::null(), host::Stream::descriptor(out[1]), host::Stream::descriptor(err[1])};
+    child_ = host::Subprocess(command);
     close(out[1]);
     close(err[1]);
     out_ = out[0];
     err_ = err[0];
   }
   ~Process() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
     if (out_ >= 0) close(out_);
     if (err_ >= 0) close(err_);
   }
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
-  bool started() const { return pid_ > 0; }
-  void signal(int s) const {
-    if (pid_ > 0) kill(pid_, s);
-  }
+  bool started() const { return child_.running() || ending_.code >= 0; }
+  void signal(int s) const { child_.signal(s); }
 
   // Reads until `text` shows on stderr (or stdout) (true) or the process
   // ends or the time is up (false). What was read stays in err() and out().
@@ -124,27 +79,26 @@ class Process {
   // Waits for the end; the exit code, or 128 + the signal. A process still
   // running after `limit` is killed, and the result is -1.
   int wait(std::chrono::seconds limit = std::chrono::seconds(300)) {
+    if (!child_.running()) return ending_.code >= 0 ? ending_.shellCode() : -1;
     const auto end = std::chrono::steady_clock::now() + limit;
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0 || !readSome(int(std::min<int64_t>(left.count(), 100)))) {
-        int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
+        if (const std::optional<host::Ending> ending = child_.poll()) {
           while (readSome(0)) {
           }
-          pid_ = -1;
-          return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          ending_ = *ending;
+          return ending_.shellCode();
         }
         if (left.count() <= 0) {
-          kill(pid_, SIGKILL);
-          waitpid(pid_, nullptr, 0);
-          pid_ = -1;
+          child_ = host::Subprocess();
           return -1;
         }
       }
     }
   }
+  // How it ended, once wait() has seen it.
+  const host::Ending& ending() const { return ending_; }
 
   const std::string& out() const { return out_text_; }
   const std::string& err() const { return err_text_; }
@@ -171,10 +125,37 @@ class Process {
     return true;
   }
 
-  pid_t pid_ = -1;
+  host::Subprocess child_;
+  host::Ending ending_;
   int out_ = -1, err_ = -1;
   std::string out_text_, err_text_;
 };
+
+struct Outcome {
+  int code = -1;        // the exit code, or 128 + the signal that killed it
+  bool exited = false;  // by exit, not by a signal
+  std::string out;
+  std::string err;
+};
+
+// Waits for the process's end; what it wrote and how it ended.
+inline Outcome outcomeOf(Process& p) {
+  Outcome o;
+  o.code = p.wait();
+  o.exited = p.ending().exited;
+  o.out = p.out();
+  o.err = p.err();
+  return o;
+}
+
+// Runs the binary to its end, its stdout and stderr read through pipes (so
+// stdout is not a terminal, as in any script), with `env` as for Process.
+inline Outcome runFishtank(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  std::vector<std::string> argv = {FISHTANK_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Process p(argv, env);
+  return outcomeOf(p);
+}
 
 // Runs a program to its end; {exit code, stdout}.
 inline std::pair<int, std::string> runToEnd(const std::vector<std::string>& argv,

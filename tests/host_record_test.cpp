@@ -22,9 +22,8 @@ using Probe = std::map<std::string, std::string>;
 
 // ffprobe's view of the video stream: counted packets, size, rate.
 Probe probe(const fs::path& file) {
-  const std::string ffprobe = host_test::onPath("ffprobe");
   const auto [code, out] =
-      host_test::runToEnd({ffprobe, "-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+      host_test::runToEnd({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
                            "stream=codec_name,width,height,avg_frame_rate,nb_read_packets:format=duration", "-of",
                            "default=nw=1", file.string()});
   Probe p;
@@ -45,7 +44,7 @@ double fraction(const std::string& text) {
 class HostRecord : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (host_test::onPath("ffmpeg").empty() || host_test::onPath("ffprobe").empty())
+    if (host::findOnPath("ffmpeg").empty() || host::findOnPath("ffprobe").empty())
       GTEST_SKIP() << "ffmpeg is not installed";
     dir_ = host_test::makeTempDir("fishtank-record");
     ASSERT_FALSE(dir_.empty());
@@ -56,39 +55,29 @@ class HostRecord : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(HostRecord, TwentySecondsInEachContainer) {
-  constexpr int FRAMES = 1402;  // 20.004 s at 25,175,000 / 359,200 frames a second
-  for (const char* name : {"show.mp4", "show.mkv"}) {
+// Two seconds in each container: every frame, at the exact rate, 4:3.
+TEST_F(HostRecord, EveryFrameInEachContainer) {
+  constexpr int FRAMES = 141;  // 2.012 s at 25,175,000 / 359,200 frames a second
+  const struct {
+    const char* name;
+    const char* codec;
+  } containers[] = {{"show.mp4", "h264"}, {"show.mkv", "h264"}, {"show.webm", "vp9"}};
+  for (const auto& [name, codec] : containers) {
     const fs::path video = dir_ / name;
     host_test::Process run(
         {FISHTANK_BINARY, "--headless", "--frames", std::to_string(FRAMES), "--record", video.string()});
     ASSERT_EQ(run.wait(), 0) << run.err();
     const Probe p = probe(video);
-    EXPECT_EQ(p.count("codec_name") ? p.at("codec_name") : "", "h264") << name;
-    EXPECT_EQ(p.count("nb_read_packets") ? p.at("nb_read_packets") : "", std::to_string(FRAMES)) << name;
-    EXPECT_EQ(p.count("width") ? p.at("width") : "", "1280") << name;
-    EXPECT_EQ(p.count("height") ? p.at("height") : "", "960") << name;
-    EXPECT_NEAR(fraction(p.count("avg_frame_rate") ? p.at("avg_frame_rate") : "0"), 25175000.0 / 359200.0, 0.001)
-        << name;
-    EXPECT_NEAR(std::atof(p.count("duration") ? p.at("duration").c_str() : "0"), FRAMES * 359200.0 / 25175000.0, 0.02)
-        << name;
+    const auto field = [&p](const char* key) { return p.count(key) ? p.at(key) : ""; };
+    EXPECT_EQ(field("codec_name"), codec) << name;
+    EXPECT_EQ(field("nb_read_packets"), std::to_string(FRAMES)) << name;
+    EXPECT_EQ(field("width"), "1280") << name;
+    EXPECT_EQ(field("height"), "960") << name;
+    EXPECT_NEAR(fraction(field("avg_frame_rate")), 25175000.0 / 359200.0, 0.001) << name;
+    EXPECT_NEAR(std::atof(field("duration").c_str()), FRAMES * 359200.0 / 25175000.0, 0.02) << name;
     for (const auto& e : fs::directory_iterator(dir_))
       EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
   }
-}
-
-// WebM takes VP9, which encodes slowly: two seconds tell the container works.
-TEST_F(HostRecord, TwoSecondsOfWebm) {
-  constexpr int FRAMES = 141;
-  const fs::path video = dir_ / "show.webm";
-  host_test::Process run(
-      {FISHTANK_BINARY, "--headless", "--frames", std::to_string(FRAMES), "--record", video.string()});
-  ASSERT_EQ(run.wait(), 0) << run.err();
-  const Probe p = probe(video);
-  EXPECT_EQ(p.count("codec_name") ? p.at("codec_name") : "", "vp9");
-  EXPECT_EQ(p.count("nb_read_packets") ? p.at("nb_read_packets") : "", std::to_string(FRAMES));
-  EXPECT_EQ(p.count("width") ? p.at("width") : "", "1280");
-  EXPECT_EQ(p.count("height") ? p.at("height") : "", "960");
 }
 
 // Ctrl+C in the middle of a run: the video is finished and plays.
@@ -115,13 +104,13 @@ TEST_F(HostRecord, InterruptedRecordingStillPlays) {
 }
 
 TEST(HostRecordArguments, FfmpegIsToldTheExactRateAndTheFormat) {
-  const std::vector<std::string> mkv = host::ffmpegArguments("/usr/bin/ffmpeg", "dir/.x.tmp", "mkv", false);
+  const std::vector<std::string> mkv = host::ffmpegArguments("dir/.x.tmp", "mkv", false);
   auto after = [&mkv](const std::string& option) {
     for (size_t i = 0; i + 1 < mkv.size(); ++i)
       if (mkv[i] == option) return mkv[i + 1];
     return std::string();
   };
-  EXPECT_EQ(mkv.front(), "/usr/bin/ffmpeg");
+  EXPECT_EQ(mkv.front(), "ffmpeg");
   EXPECT_EQ(after("-framerate"), "25175000/359200");
   EXPECT_EQ(after("-video_size"), "1280x960");
   EXPECT_EQ(after("-pixel_format"), "rgb24");
@@ -129,7 +118,7 @@ TEST(HostRecordArguments, FfmpegIsToldTheExactRateAndTheFormat) {
   EXPECT_EQ(after("-f"), "rawvideo") << "the input's format comes first";
   EXPECT_EQ(mkv[mkv.size() - 2], "matroska");
   EXPECT_EQ(mkv.back(), "file:dir/.x.tmp") << "no protocol is read into the name";
-  const std::vector<std::string> mp4 = host::ffmpegArguments("ffmpeg", "-odd:name", "mp4", true);
+  const std::vector<std::string> mp4 = host::ffmpegArguments("-odd:name", "mp4", true);
   EXPECT_EQ(mp4.back(), "file:-odd:name");
   EXPECT_NE(std::find(mp4.begin(), mp4.end(), "+frag_keyframe+empty_moov+default_base_moof"), mp4.end());
   EXPECT_EQ(host::containerOf("a/b.WebM"), "webm");

@@ -26,7 +26,7 @@ using host_test::Process;
 class VirtualDisplay {
  public:
   VirtualDisplay() {
-    const std::string xvfb = host_test::onPath("Xvfb");
+    const std::string xvfb = host::findOnPath("Xvfb");
     if (xvfb.empty()) return;
     server_ = std::make_unique<Process>(
         std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
@@ -148,7 +148,7 @@ double shareNotBlack(const Picture& p) {
 class HostWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (host_test::onPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (host::findOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
     display_ = std::make_unique<VirtualDisplay>();
     ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
   }
@@ -157,7 +157,7 @@ class HostWindow : public ::testing::Test {
 };
 
 TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
-  const std::string xwd = host_test::onPath("xwd");
+  const std::string xwd = host::findOnPath("xwd");
   ASSERT_FALSE(xwd.empty()) << "xwd is not installed";
   // A frame of the opening page and one of the aquarium, the aquarium twice
   // as large, and through an SDL renderer (the GPU path, drawn here by SDL's
@@ -203,7 +203,7 @@ TEST_F(HostWindow, SignalsEndTheWindowWithTheirCodes) {
 }
 
 TEST_F(HostWindow, RecordingFromTheWindowIsFinishedWhenTheRunIsCut) {
-  if (host_test::onPath("ffprobe").empty()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (host::findOnPath("ffprobe").empty()) GTEST_SKIP() << "ffmpeg is not installed";
   const fs::path dir = host_test::makeTempDir("fishtank-window");
   ASSERT_FALSE(dir.empty());
   const fs::path video = dir / "live.mkv";
@@ -212,8 +212,8 @@ TEST_F(HostWindow, RecordingFromTheWindowIsFinishedWhenTheRunIsCut) {
   window.signal(SIGINT);
   EXPECT_EQ(window.wait(), 130) << window.err();
   const auto [code, packets] =
-      host_test::runToEnd({host_test::onPath("ffprobe"), "-v", "error", "-count_packets", "-select_streams", "v:0",
-                           "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", video.string()});
+      host_test::runToEnd({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                           "stream=nb_read_packets", "-of", "csv=p=0", video.string()});
   EXPECT_EQ(code, 0);
   EXPECT_EQ(std::atoi(packets.c_str()), 151) << "frames 0 to 150, every one";
   fs::remove_all(dir);
@@ -288,7 +288,7 @@ TEST_F(HostWindow, AKeyAfterTheEndLeavesWithTheProgramsCode) {
 // F11 fills the screen (1280x1024 here) with the picture at 4:3, letterboxed,
 // and gives the window back. Fullscreen is the window manager's to grant.
 TEST_F(HostWindow, F11TogglesFullscreen) {
-  const std::string xwd = host_test::onPath("xwd"), openbox = host_test::onPath("openbox");
+  const std::string xwd = host::findOnPath("xwd"), openbox = host::findOnPath("openbox");
   ASSERT_FALSE(xwd.empty()) << "xwd is not installed";
   if (openbox.empty()) GTEST_SKIP() << "no window manager: openbox is not installed";
   Process manager({openbox, "--sm-disable", "--startup", "echo ready"}, env());

@@ -2,14 +2,10 @@
 // binary: every bad line and every failure gives one line on standard error
 // and a non-zero exit code, and no file stands under its final name unless
 // it is whole.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,101 +18,19 @@
 #include <vector>
 
 #include "host_process.h"
-
-extern char** environ;
+#include "png_read.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;  // the exit code, or 128 + the signal that killed it
-  bool exited = false;
-  std::string out;
-  std::string err;
-};
-
+using host_test::Outcome;
 using host_test::readFile;
-
-// The binary, started with stdout and stderr to files in `logDir` (not a
-// terminal, as in any script) and, when `path` is given, that PATH.
-class Child {
- public:
-  Child(const std::vector<std::string>& args, const fs::path& logDir, const std::string* path = nullptr)
-      : outFile_(logDir / "stdout.txt"), errFile_(logDir / "stderr.txt") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all = {FISHTANK_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-      if (path == nullptr || std::string(*e).rfind("PATH=", 0) != 0) env.emplace_back(*e);
-    if (path != nullptr) env.push_back("PATH=" + *path);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid_, FISHTANK_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  void signal(int s) const { kill(pid_, s); }
-
-  Outcome wait() {
-    Outcome o;
-    if (pid_ <= 0) return o;
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    o.exited = WIFEXITED(status);
-    o.code = o.exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = readFile(outFile_);
-    o.err = readFile(errFile_);
-    fs::remove(outFile_);
-    fs::remove(errFile_);
-    return o;
-  }
-
- private:
-  fs::path outFile_, errFile_;
-  pid_t pid_ = -1;
-};
-
-Outcome runFishtank(const std::vector<std::string>& args, const fs::path& logDir, const std::string* path = nullptr) {
-  Child r(args, logDir, path);
-  return r.wait();
-}
+using host_test::runFishtank;
 
 bool isOneErrorLine(const std::string& err) {
   return err.rfind("fishtank: ", 0) == 0 && err.size() > 11 && err.back() == '\n' &&
          std::count(err.begin(), err.end(), '\n') == 1;
-}
-
-// The whole file decodes: signature, every chunk and its checksum, the end.
-bool wholePng(const fs::path& p) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, p.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
 }
 
 std::vector<std::string> namesIn(const fs::path& dir) {
@@ -131,7 +45,7 @@ std::vector<std::string> namesIn(const fs::path& dir) {
 ::testing::AssertionResult onlyWholeCaptures(const fs::path& dir) {
   for (const std::string& name : namesIn(dir)) {
     if (name[0] == '.') return ::testing::AssertionFailure() << "temporary file left: " << name;
-    if (!wholePng(dir / name)) return ::testing::AssertionFailure() << "not a whole PNG: " << name;
+    if (host_test::readPng(dir / name).format == 0) return ::testing::AssertionFailure() << "not a whole PNG: " << name;
   }
   return ::testing::AssertionSuccess();
 }
@@ -141,18 +55,14 @@ bool sanitized() {
   return s != nullptr && std::string(s) == "1";
 }
 
-bool hasRecord(const fs::path& logDir) {
-  return runFishtank({"--help"}, logDir).out.find("--record") != std::string::npos;
-}
+bool hasRecord() { return runFishtank({"--help"}).out.find("--record") != std::string::npos; }
 
 class ReliabilityCli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = host_test::makeTempDir("fishtank-reliability");
     ASSERT_FALSE(dir_.empty());
-    logs_ = dir_ / "logs";
     work_ = dir_ / "work";
-    fs::create_directory(logs_);
     fs::create_directory(work_);
   }
   void TearDown() override {
@@ -178,7 +88,7 @@ class ReliabilityCli : public ::testing::Test {
     return bin.string() + ":/usr/bin:/bin";
   }
 
-  fs::path dir_, logs_, work_;
+  fs::path dir_, work_;
   fs::path mounted_;
 };
 
@@ -271,7 +181,7 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
   for (const Case& c : cases) {
     std::string line;
     for (const std::string& a : c.args) line += " " + a;
-    const Outcome o = runFishtank(c.args, logs_);
+    const Outcome o = runFishtank(c.args);
     EXPECT_EQ(o.code, 2) << line << "\n" << o.err;
     EXPECT_TRUE(isOneErrorLine(o.err)) << line << "\n" << o.err;
     EXPECT_NE(o.err.find(c.names), std::string::npos) << line << "\n" << o.err;
@@ -296,7 +206,7 @@ TEST_F(ReliabilityCli, ControlBytesInAnArgumentStayOnTheErrorLine) {
        "", "", "", "", "", "", "", "te"},
   };
   for (const std::vector<std::string>& args : lines) {
-    const Outcome o = runFishtank(args, logs_);
+    const Outcome o = runFishtank(args);
     EXPECT_EQ(o.code, 2);
     EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
     EXPECT_EQ(o.err.find('\r'), std::string::npos) << o.err;
@@ -309,7 +219,7 @@ TEST_F(ReliabilityCli, FullDiskEndsTheCaptureWithWholeFilesOnly) {
   const fs::path disk = dir_ / "disk";
   if (!mountSmallDisk(disk, "200k")) GTEST_SKIP() << "mounting a small file system is not permitted here";
   const Outcome o =
-      runFishtank({"--headless", "--frames", "3000", "--capture-dir", disk.string(), "--capture", "both"}, logs_);
+      runFishtank({"--headless", "--frames", "3000", "--capture-dir", disk.string(), "--capture", "both"});
   EXPECT_EQ(o.code, 1) << o.err;
   EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
   EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
@@ -323,7 +233,7 @@ TEST_F(ReliabilityCli, FullDiskEndsTheCaptureWithWholeFilesOnly) {
     while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
     }
   }
-  const Outcome art = runFishtank({"--export-art", (disk / "sheet.png").string()}, logs_);
+  const Outcome art = runFishtank({"--export-art", (disk / "sheet.png").string()});
   fs::remove(disk / ".filler");
   EXPECT_NE(art.code, 0);
   EXPECT_TRUE(isOneErrorLine(art.err)) << art.err;
@@ -339,10 +249,10 @@ class ReliabilityFullDiskRecording : public ReliabilityCli {
   Outcome record() {
     const fs::path disk = dir_ / "disk";
     video_ = disk / "show.mp4";
-    return runFishtank({"--headless", "--frames", "3000", "--record", video_.string()}, logs_);
+    return runFishtank({"--headless", "--frames", "3000", "--record", video_.string()});
   }
   bool prepared() {
-    if (!hasRecord(logs_) || !fs::exists("/usr/bin/ffmpeg")) return false;
+    if (!hasRecord() || host::findOnPath("ffmpeg").empty()) return false;
     return mountSmallDisk(dir_ / "disk", "200k");
   }
   fs::path video_;
@@ -369,11 +279,11 @@ TEST_F(ReliabilityFullDiskRecording, SaysSoInOneLine) {
 
 // Recording without ffmpeg on PATH is refused before the run.
 TEST_F(ReliabilityCli, RecordingWithoutFfmpegIsRefusedBeforeTheRun) {
-  if (!hasRecord(logs_)) GTEST_SKIP() << "this build has no --record";
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
   const std::string noFfmpeg = (dir_ / "empty-bin").string();
   fs::create_directories(noFfmpeg);
   const fs::path video = work_ / "show.mp4";
-  const Outcome o = runFishtank({"--headless", "--frames", "50", "--record", video.string()}, logs_, &noFfmpeg);
+  const Outcome o = runFishtank({"--headless", "--frames", "50", "--record", video.string()}, {"PATH=" + noFfmpeg});
   EXPECT_NE(o.code, 0);
   EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
   EXPECT_NE(o.err.find("ffmpeg"), std::string::npos) << o.err;
@@ -382,7 +292,7 @@ TEST_F(ReliabilityCli, RecordingWithoutFfmpegIsRefusedBeforeTheRun) {
 
 // Bad recording targets: refused before the run, the existing file kept.
 TEST_F(ReliabilityCli, RecordingTargetsAreCheckedBeforeTheRun) {
-  if (!hasRecord(logs_)) GTEST_SKIP() << "this build has no --record";
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
   std::ofstream(work_ / "old.mp4") << "keep";
   const std::string d = work_.string();
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -392,7 +302,7 @@ TEST_F(ReliabilityCli, RecordingTargetsAreCheckedBeforeTheRun) {
            {"--headless", "--frames", "5", "--record", d},
            {"--headless", "--frames", "5", "--record", d + "/a.mp4", "--record", d + "/b.mp4"},
        }) {
-    const Outcome o = runFishtank(args, logs_);
+    const Outcome o = runFishtank(args);
     EXPECT_EQ(o.code, 2) << args.back() << "\n" << o.err;
     EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
   }
@@ -404,7 +314,7 @@ TEST_F(ReliabilityCli, RecordingTargetsAreCheckedBeforeTheRun) {
 // run ends with one line and a non-zero code, and no piece of a video is
 // left under the name asked for.
 TEST_F(ReliabilityCli, FfmpegDyingMidRunLeavesNoVideoBehind) {
-  if (!hasRecord(logs_)) GTEST_SKIP() << "this build has no --record";
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
   // Writes a first piece to its output (the last argument, after "file:"),
   // takes about 20 frames of 1280x960, and dies.
   const std::string path = fakeFfmpeg(
@@ -414,7 +324,7 @@ TEST_F(ReliabilityCli, FfmpegDyingMidRunLeavesNoVideoBehind) {
       "head -c 73728000 > /dev/null\n"
       "exit 1\n");
   const fs::path video = work_ / "show.mp4";
-  const Outcome o = runFishtank({"--headless", "--frames", "3000", "--record", video.string()}, logs_, &path);
+  const Outcome o = runFishtank({"--headless", "--frames", "3000", "--record", video.string()}, {"PATH=" + path});
   EXPECT_NE(o.code, 0);
   EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
   EXPECT_NE(o.err.find("ffmpeg"), std::string::npos) << o.err;
@@ -425,10 +335,10 @@ TEST_F(ReliabilityCli, FfmpegDyingMidRunLeavesNoVideoBehind) {
 // ffmpeg that dies at once, before it takes a frame: the run ends with one
 // line naming it and a non-zero code.
 TEST_F(ReliabilityCli, FfmpegDyingAtOnceEndsTheRunWithOneLine) {
-  if (!hasRecord(logs_)) GTEST_SKIP() << "this build has no --record";
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
   const std::string path = fakeFfmpeg("exit 3\n");
   const fs::path video = work_ / "show.mp4";
-  const Outcome o = runFishtank({"--headless", "--frames", "3000", "--record", video.string()}, logs_, &path);
+  const Outcome o = runFishtank({"--headless", "--frames", "3000", "--record", video.string()}, {"PATH=" + path});
   EXPECT_NE(o.code, 0);
   EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
   EXPECT_NE(o.err.find("ffmpeg"), std::string::npos) << o.err;
@@ -457,9 +367,8 @@ TEST_F(ReliabilityCli, SignalsEndTheRunCleanlyInEveryPhase) {
       const fs::path captures = work_ / (std::to_string(phase.frame) + "-" + std::to_string(s));
       fs::create_directories(captures);
       const std::string range = std::to_string(phase.frame) + ":" + std::to_string(phase.frame + 400);
-      Child run({"--headless", "--frames", "2500", "--key", "esc@700+1000000", "--capture-dir", captures.string(),
-                 "--capture", "rendered", "--capture-range", range},
-                logs_);
+      host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", "2500", "--key", "esc@700+1000000",
+                              "--capture-dir", captures.string(), "--capture", "rendered", "--capture-range", range});
       ASSERT_TRUE(run.started());
       char name[32];
       std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(phase.frame));
@@ -467,7 +376,7 @@ TEST_F(ReliabilityCli, SignalsEndTheRunCleanlyInEveryPhase) {
       while (!fs::exists(captures / name) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       run.signal(s);
-      const Outcome o = run.wait();
+      const Outcome o = host_test::outcomeOf(run);
       EXPECT_TRUE(o.exited) << phase.name << ": killed by the signal instead of ending";
       EXPECT_EQ(o.code, 128 + s) << phase.name << ", signal " << s << "\n" << o.err;
       EXPECT_EQ(o.err, "") << phase.name;
@@ -478,10 +387,10 @@ TEST_F(ReliabilityCli, SignalsEndTheRunCleanlyInEveryPhase) {
 
 // Ctrl+C during a recording: the video is finished properly and plays.
 TEST_F(ReliabilityCli, InterruptedRecordingIsFinished) {
-  if (!hasRecord(logs_)) GTEST_SKIP() << "this build has no --record";
-  if (!fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "no ffprobe to look at the video";
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  if (host::findOnPath("ffprobe").empty()) GTEST_SKIP() << "no ffprobe to look at the video";
   const fs::path video = work_ / "show.mp4";
-  Child run({"--headless", "--frames", "100000", "--record", video.string()}, logs_);
+  host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", "100000", "--record", video.string()});
   ASSERT_TRUE(run.started());
   // Until the encoder has written something (it holds back its first
   // frames), or at least some seconds into the run.
@@ -495,23 +404,16 @@ TEST_F(ReliabilityCli, InterruptedRecordingIsFinished) {
   while (!written() && std::chrono::steady_clock::now() < start + std::chrono::seconds(10))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   run.signal(SIGINT);
-  const Outcome o = run.wait();
+  const Outcome o = host_test::outcomeOf(run);
   EXPECT_EQ(o.code, 130) << o.err;
   EXPECT_EQ(o.err, "");
   ASSERT_TRUE(fs::exists(video));
-  const std::string probe =
-      "/usr/bin/ffprobe -v error -select_streams v:0 -count_packets -show_entries "
-      "stream=nb_read_packets,width,height -of csv=p=0 '" +
-      video.string() + "' 2>&1";
-  FILE* p = popen(probe.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char line[256] = {};
-  const bool read = std::fgets(line, sizeof line, p) != nullptr;
-  const int status = pclose(p);
-  ASSERT_TRUE(read);
+  const auto [status, line] =
+      host_test::runToEnd({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                           "stream=nb_read_packets,width,height", "-of", "csv=p=0", video.string()});
   EXPECT_EQ(status, 0) << line;
   int width = 0, height = 0, packets = 0;
-  EXPECT_EQ(std::sscanf(line, "%d,%d,%d", &width, &height, &packets), 3) << line;
+  EXPECT_EQ(std::sscanf(line.c_str(), "%d,%d,%d", &width, &height, &packets), 3) << line;
   EXPECT_EQ(width, 1280);
   EXPECT_EQ(height, 960);
   EXPECT_GT(packets, 0) << line;

@@ -1,0 +1,82 @@
+// Work handed from the machine's thread to worker threads, with at most a
+// fixed number of items waiting, so a slow consumer holds the producer back
+// instead of filling the memory.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace host {
+
+template <class T>
+class BoundedQueue {
+ public:
+  explicit BoundedQueue(size_t capacity) : capacity_(capacity) {}
+  BoundedQueue(const BoundedQueue&) = delete;
+  BoundedQueue& operator=(const BoundedQueue&) = delete;
+
+  // Waits while `capacity` items wait; false, the item dropped, once the
+  // queue is closed.
+  bool push(T item) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return items_.size() < capacity_ || closed_; });
+    if (closed_) return false;
+    items_.push_back(std::move(item));
+    changed_.notify_all();
+    return true;
+  }
+
+  // Waits for an item; nothing once the queue is closed and empty. The
+  // taker calls done() when it has finished with the item.
+  std::optional<T> pop() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !items_.empty() || closed_; });
+    if (items_.empty()) return std::nullopt;
+    std::optional<T> item(std::move(items_.front()));
+    items_.pop_front();
+    ++busy_;
+    changed_.notify_all();
+    return item;
+  }
+
+  void done() {
+    std::lock_guard lock(mutex_);
+    --busy_;
+    changed_.notify_all();
+  }
+
+  // Waits until every item pushed has been taken and is done.
+  void drain() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return items_.empty() && busy_ == 0; });
+  }
+
+  // No more items: push refuses them, pop hands out what waits and then
+  // nothing.
+  void close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+
+  // Closes the queue and drops what waits in it: the work cannot be done.
+  void abandon() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    items_.clear();
+    changed_.notify_all();
+  }
+
+ private:
+  const size_t capacity_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<T> items_;
+  size_t busy_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace host

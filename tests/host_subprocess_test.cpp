@@ -1,0 +1,104 @@
+// Child processes: names found on PATH, the environment passed on with
+// changes, standard streams, and how a child ended.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "host/subprocess.h"
+#include "host_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a shell line with stdout to a file; what it printed and how it ended.
+std::pair<std::string, host::Ending> shell(const std::string& line, const fs::path& out,
+                                           const std::vector<std::string>& env = {}, bool ownGroup = false) {
+  host::Command command{{"sh", "-c", line}, env};
+  command.streams = {host::Stream::null(), host::Stream::toFile(out), {}};
+  command.ownGroup = ownGroup;
+  host::Subprocess child(command);
+  EXPECT_TRUE(child.running()) << line;
+  const host::Ending ending = child.wait();
+  return {host_test::readFile(out), ending};
+}
+
+class HostSubprocess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = host_test::makeTempDir("fishtank-subprocess");
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(HostSubprocess, AMissingProgramIsReportedAsNotFound) {
+  host::Subprocess child(host::Command{{"fishtank-no-such-program"}});
+  EXPECT_FALSE(child.running());
+  EXPECT_EQ(child.startError(), ENOENT);
+  EXPECT_TRUE(host::findOnPath("fishtank-no-such-program").empty());
+  EXPECT_EQ(host::findOnPath("sh").filename(), "sh");
+}
+
+TEST_F(HostSubprocess, EnvironmentChangesSetReplaceAndRemove) {
+  setenv("FISHTANK_KEPT", "kept", 1);
+  setenv("FISHTANK_REPLACED", "old", 1);
+  setenv("FISHTANK_REMOVED", "here", 1);
+  const auto [out, ending] =
+      shell("echo \"$FISHTANK_KEPT,$FISHTANK_REPLACED,${FISHTANK_REMOVED-unset},$FISHTANK_ADDED\"", dir_ / "out",
+            {"FISHTANK_REPLACED=new", "FISHTANK_REMOVED=", "FISHTANK_ADDED=added"});
+  EXPECT_EQ(out, "kept,new,unset,added\n");
+  EXPECT_TRUE(ending.exited);
+  EXPECT_EQ(ending.code, 0);
+  for (const char* name : {"FISHTANK_KEPT", "FISHTANK_REPLACED", "FISHTANK_REMOVED"}) unsetenv(name);
+}
+
+TEST_F(HostSubprocess, EndingsByExitAndBySignal) {
+  const struct {
+    const char* line;
+    bool exited;
+    int code, shellCode;
+    const char* described;
+  } cases[] = {
+      {"exit 0", true, 0, 0, "exit code 0"},
+      {"exit 3", true, 3, 3, "exit code 3"},
+      {"kill -TERM $$", false, SIGTERM, 143, "killed by Terminated"},
+      {"kill -KILL $$", false, SIGKILL, 137, "killed by Killed"},
+  };
+  for (const auto& c : cases) {
+    const host::Ending e = shell(c.line, dir_ / "out").second;
+    EXPECT_EQ(e.exited, c.exited) << c.line;
+    EXPECT_EQ(e.code, c.code) << c.line;
+    EXPECT_EQ(e.shellCode(), c.shellCode) << c.line;
+    EXPECT_EQ(e.describe(), c.described) << c.line;
+  }
+}
+
+// A child starts with SIGPIPE at its default even where this process ignores
+// it (as fishtank does), and in a group of its own only when asked.
+TEST_F(HostSubprocess, SignalsAtTheirDefaultsAndTheProcessGroup) {
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  // SigIgn in /proc is a hexadecimal mask; SIGPIPE is bit 12.
+  const std::string report =
+      "mask=$(sed -n 's/^SigIgn:\\t*//p' /proc/$$/status); "
+      "echo $(( (0x$mask >> 12) & 1 )) $(cut -d' ' -f5 /proc/$$/stat)";
+  for (const bool own : {false, true}) {
+    const std::string out = shell(report, dir_ / "out", {}, own).first;
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], '0') << "SIGPIPE is ignored in the child";
+    const long group = std::stol(out.substr(2));
+    if (own)
+      EXPECT_NE(group, long(getpgrp()));
+    else
+      EXPECT_EQ(group, long(getpgrp()));
+  }
+  std::signal(SIGPIPE, previous);
+}
+
+}  // namespace
