@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/art_sheet.h"
@@ -43,6 +45,9 @@ struct BrokenPixel {
   const char* rule;  // a word the message must contain
 };
 
+// Failure messages and ctest's list name a case by what it breaks.
+void PrintTo(const BrokenPixel& c, std::ostream* os) { *os << c.what; }
+
 class ArtValidatorBroken : public testing::TestWithParam<BrokenPixel> {};
 
 TEST_P(ArtValidatorBroken, NamesThePictureAndThePixel) {
@@ -55,6 +60,18 @@ TEST_P(ArtValidatorBroken, NamesThePictureAndThePixel) {
   EXPECT_EQ(found[0].row, c.row);
   EXPECT_EQ(found[0].column, c.column);
   EXPECT_NE(found[0].rule.find(c.rule), std::string::npos) << assets::describe(found[0]);
+}
+
+// "goldfish head margin" -> "GoldfishHeadMargin", for the test's name.
+std::string testName(std::string_view what) {
+  std::string name;
+  bool wordStart = true;
+  for (const char c : what) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alnum) name += wordStart && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    wordStart = !alnum && c != '\'';
+  }
+  return name;
 }
 
 constexpr uint32_t sheetAt(int row, int column) { return uint32_t(assets::SHEET_WIDTH * row + column); }
@@ -89,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenPixel{"the blank glyph", assets::BLANK_GLYPH + 320u * 7u + 9u, 0x40, "blank glyph", 7, 9, "empty"},
         BrokenPixel{"pebbles' top row", at(assets::PEBBLES_FRAME, 0, 20), 12, "pebbles", 0, 20, "rows 1..6"},
         BrokenPixel{"plant above row 5", at(assets::PLANT_FRAME, 3, 10), 22, "plant", 3, 10, "rows 5..20"},
-        BrokenPixel{"seaweed's top row", at(assets::SEAWEED_FRAME, 0, 8), 22, "seaweed", 0, 8, "rows 1..15"}));
+        BrokenPixel{"seaweed's top row", at(assets::SEAWEED_FRAME, 0, 8), 22, "seaweed", 0, 8, "rows 1..15"}),
+    [](const testing::TestParamInfo<BrokenPixel>& info) { return testName(info.param.what); });
 
 TEST(ArtValidatorSheet, ExactMarginsMayNotGrow) {
   // Entry 0 must start at column 2: clearing that column leaves three blank.

@@ -37,23 +37,45 @@ Pixel firstInk(const assets::SpriteFrame& f) {
   return {-1, -1, 0};
 }
 
+// What a pixel value shows, 6-bit red, green, blue: artwork before ink,
+// ink before the water or air background.
 TEST(GfxPalette, ShowsArtBeforeInkBeforeBackground) {
-  const std::array<uint8_t, 3> red = {63, 0, 0}, black = {0, 0, 0}, grey = {53, 53, 53};
-  for (int n = 1; n < 32; ++n) {
-    if (n == 14) continue;
-    for (int block : {0x40, 0x80, 0xC0}) EXPECT_EQ(colour(block + n), colour(n)) << block + n;
-  }
-  EXPECT_EQ(colour(0x0E), black);
-  for (int e : {0x4E, 0x8E, 0xCE}) EXPECT_EQ(colour(e), grey) << e;
-  EXPECT_EQ(colour(0x40), red);
-  EXPECT_EQ(colour(0xC0), red);
-  EXPECT_EQ(colour(0x80), (std::array<uint8_t, 3>{37, 12, 39}));
-  EXPECT_EQ(colour(0xFF), (std::array<uint8_t, 3>{63, 63, 63}));
-  EXPECT_EQ(colour(5), (std::array<uint8_t, 3>{45, 27, 10}));
-  for (int e = 0; e < 256; ++e)
-    if ((e & 0x20) || e == 0) {
-      EXPECT_EQ(colour(e), e == 0xFF ? colour(0xFF) : black) << e;
-    }
+  using Rgb = std::array<uint8_t, 3>;
+  const struct {
+    uint8_t pixel;
+    Rgb shown;
+    const char* what;
+  } cases[] = {
+      {0x01, {28, 0, 0}, "dark red in the air"},
+      {0x41, {28, 0, 0}, "dark red over ink"},
+      {0x81, {28, 0, 0}, "dark red under water"},
+      {0xC1, {28, 0, 0}, "dark red over ink under water"},
+      {0x05, {45, 27, 10}, "orange in the air"},
+      {0xC5, {45, 27, 10}, "orange over ink under water"},
+      {0x89, {63, 63, 31}, "pale yellow under water"},
+      {0x0A, {15, 15, 15}, "darkest grey"},
+      {0x4D, {43, 43, 43}, "lightest grey over ink"},
+      {0x0E, {0, 0, 0}, "colour 14 alone: black"},
+      {0x4E, {53, 53, 53}, "colour 14 over ink: light grey"},
+      {0x8E, {53, 53, 53}, "colour 14 under water: light grey"},
+      {0xCE, {53, 53, 53}, "colour 14 over ink under water: light grey"},
+      {0x8F, {63, 63, 63}, "white under water"},
+      {0x10, {23, 47, 63}, "lightest blue"},
+      {0xD4, {0, 23, 39}, "darkest blue over ink under water"},
+      {0x95, {0, 56, 0}, "lightest green under water"},
+      {0x59, {1, 25, 0}, "darkest green over ink"},
+      {0x1A, {52, 31, 63}, "lightest violet"},
+      {0x9F, {22, 0, 22}, "darkest violet under water"},
+      {0x40, {63, 0, 0}, "ink in the air"},
+      {0xC0, {63, 0, 0}, "ink under water"},
+      {0x80, {37, 12, 39}, "water before the raster timer's first tick"},
+      {0x00, {0, 0, 0}, "air before the raster timer's first tick"},
+      {0xFF, {63, 63, 63}, "entry 255 as stored (set to black before use)"},
+      {0x20, {0, 0, 0}, "bit 5: never shown"},
+      {0x7F, {0, 0, 0}, "bit 5 with ink"},
+      {0xBE, {0, 0, 0}, "bit 5 under water"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(colour(c.pixel), c.shown) << c.what;
 }
 
 TEST_F(Surfaces, BlitOverBackgroundOrsThePictureIntoTheBackground) {

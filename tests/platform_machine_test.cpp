@@ -206,6 +206,7 @@ TEST(PlatformDos, MemoryResizeThenAllocate) {
 TEST(PlatformVga, ModeSetClearsMemoryAndSwitchesAtARetrace) {
   VirtualPc pc;
   VirtualPc::Scope scope(pc);
+  EXPECT_EQ(pc.vga().mode(), 0x03) << "the machine starts in text mode, as DOS leaves it";
   pc.vga().graphicsMemory[123] = 7;
   pc::setVideoMode(0x13);
   EXPECT_EQ(pc.vga().mode(), 0x13);
