@@ -22,7 +22,7 @@ std::string captureFileName(const std::string& dir, bool raw, uint64_t frame) {
   return dir + "/" + name;
 }
 
-FrameWriter::FrameWriter(std::string dir, CaptureKind kind)
+FrameWriter::FrameWriter(std::string dir, vpc::Capture kind)
     : dir_(std::move(dir)), kind_(kind), queue_(2 * workerCount()) {
   const size_t n = workerCount();
   for (size_t i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
@@ -54,12 +54,12 @@ void FrameWriter::work() {
 
 void FrameWriter::writeFiles(const vpc::FrameImage& image) {
   std::string error;
-  if (image.hasRaw && (kind_ == CaptureKind::raw || kind_ == CaptureKind::both)) {
+  if (image.hasRaw && vpc::includesRaw(kind_)) {
     std::array<uint8_t, 768> palette{};
     std::transform(image.rawPalette.begin(), image.rawPalette.end(), palette.begin(), vpc::Dac::scale);
     error = writePng(captureFileName(dir_, true, image.number), IndexedPicture{320, 200, image.raw, palette});
   }
-  if (error.empty() && image.hasRendered && (kind_ == CaptureKind::rendered || kind_ == CaptureKind::both))
+  if (error.empty() && image.hasRendered && vpc::includesRendered(kind_))
     error = writePng(captureFileName(dir_, false, image.number), RgbPicture{image.width, image.height, image.rgb});
   if (!error.empty()) {
     std::lock_guard lock(mutex_);

@@ -18,7 +18,7 @@ std::string captureFileName(const std::string& dir, bool raw, uint64_t frame);
 
 class FrameWriter {
  public:
-  FrameWriter(std::string dir, CaptureKind kind);
+  FrameWriter(std::string dir, vpc::Capture kind);
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
@@ -35,7 +35,7 @@ class FrameWriter {
   void writeFiles(const vpc::FrameImage& image);
 
   std::string dir_;
-  CaptureKind kind_;
+  vpc::Capture kind_;
   BoundedQueue<std::unique_ptr<vpc::FrameImage>> queue_;
   std::mutex mutex_;  // guards error_
   std::string error_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/intro.h"
+#include "host/exit_codes.h"
 #include "host/run_outputs.h"
 #include "host/run_script.h"
 #include "host/signals.h"
@@ -10,8 +11,6 @@
 
 namespace host {
 namespace {
-
-constexpr int EXIT_OUTPUT_FAILED = 1;
 
 class HeadlessObserver : public vpc::FrameObserver {
  public:

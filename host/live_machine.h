@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/exit_codes.h"
 #include "host/frame_changes.h"
 #include "host/options.h"
 #include "host/pacer.h"
@@ -28,8 +29,6 @@ namespace host {
 
 class LiveMachine : private vpc::FrameObserver {
  public:
-  static constexpr int EXIT_OUTPUT_FAILED = 1;
-
   // `frameReady` is called on the machine's thread whenever a new frame or a
   // change of state (the program's end, the run's end) is there to see.
   LiveMachine(const Options& options, RunOutputs& outputs, std::function<void()> frameReady);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/art_export.h"
+#include "host/exit_codes.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/preflight.h"
@@ -18,11 +19,9 @@
 
 namespace {
 
-constexpr int EXIT_USAGE = 2;
-
 int usageError(const std::string& message) {
   std::fprintf(stderr, "fishtank: %s\n", message.c_str());
-  return EXIT_USAGE;
+  return host::EXIT_USAGE;
 }
 
 }  // namespace
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
   const host::Options& options = parsed.options;
 
   switch (options.action) {
-    case host::Action::help: std::fputs(host::helpText().data(), stdout); return 0;
+    case host::Action::help: std::fputs(host::helpText().c_str(), stdout); return 0;
     case host::Action::version: std::printf("%s\n", host::versionString()); return 0;
     case host::Action::exportArt: {
       if (std::string e = host::checkOutputFile("--export-art", options.exportArt, options.overwrite); !e.empty())

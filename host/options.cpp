@@ -10,68 +10,49 @@
 namespace host {
 namespace {
 
-enum class Id {
-  help,
-  version,
-  headless,
-  frames,
-  key,
-  displayCode,
-  dosOutput,
-  overwrite,
-  captureDir,
-  capture,
-  captureRange,
-  exportArt,
-  scale,
-  fullscreen,
-  exitAtEnd,
-  pauseAt,
-  record,
-  stats,
+struct Range {
+  uint64_t min, max;
+  bool hex = false;
 };
 
-struct OptionRule {
+template <class T>
+std::string number(std::string_view option, std::string_view text, Range range, T& out) {
+  const Number n = parseNumber(option, "", text, range.min, range.max, range.hex);
+  if (n.error.empty()) out = T(n.value);
+  return n.error;
+}
+
+template <class E>
+struct Choice {
   std::string_view name;
-  Id id;
-  bool takesValue;
-  bool repeatable;
+  E value;
 };
 
-constexpr std::array<OptionRule, 18> OPTION_RULES = {{
-    {"--help", Id::help, false, false},
-    {"--version", Id::version, false, false},
-    {"--headless", Id::headless, false, false},
-    {"--frames", Id::frames, true, false},
-    {"--key", Id::key, true, true},
-    {"--display-code", Id::displayCode, true, false},
-    {"--dos-output", Id::dosOutput, true, false},
-    {"--overwrite", Id::overwrite, false, false},
-    {"--capture-dir", Id::captureDir, true, false},
-    {"--capture", Id::capture, true, false},
-    {"--capture-range", Id::captureRange, true, false},
-    {"--export-art", Id::exportArt, true, false},
-    {"--scale", Id::scale, true, false},
-    {"--fullscreen", Id::fullscreen, false, false},
-    {"--exit-at-end", Id::exitAtEnd, false, false},
-    {"--pause-at", Id::pauseAt, true, false},
-    {"--record", Id::record, true, false},
-    {"--stats", Id::stats, false, false},
-}};
+template <class E, size_t N>
+std::string choose(std::string_view option, std::string_view text, const std::array<Choice<E>, N>& choices, E& out) {
+  for (const Choice<E>& c : choices)
+    if (c.name == text) {
+      out = c.value;
+      return "";
+    }
+  std::string expected = "expected ";
+  for (size_t i = 0; i < N; ++i) expected.append(i == 0 ? "" : i + 1 == N ? " or " : ", ").append(choices[i].name);
+  return problem(option, expected, text);
+}
 
-std::string_view nameOf(Id id) {
-  for (const OptionRule& s : OPTION_RULES)
-    if (s.id == id) return s.name;
+template <class T>
+std::string set(T& field, T value) {
+  field = value;
   return "";
 }
 
-const OptionRule* findRule(std::string_view name) {
-  for (const OptionRule& s : OPTION_RULES)
-    if (s.name == name) return &s;
-  return nullptr;
+std::string fileName(std::string_view option, std::string_view text, std::string& out, std::string_view what = "file") {
+  if (text.empty()) return std::string(option) + ": empty " + std::string(what) + " name";
+  out = std::string(text);
+  return "";
 }
 
-std::string parseRange(std::string_view option, std::string_view text, FrameRange& range) {
+std::string frameRange(std::string_view option, std::string_view text, std::optional<FrameRange>& out) {
   const size_t colon = text.find(':');
   if (colon == std::string_view::npos) return problem(option, "expected FIRST:LAST", text);
   const Number first = parseNumber(option, "first frame", text.substr(0, colon), 0, MAX_CAPTURE_FRAME);
@@ -79,171 +60,195 @@ std::string parseRange(std::string_view option, std::string_view text, FrameRang
   const Number last = parseNumber(option, "last frame", text.substr(colon + 1), 0, MAX_CAPTURE_FRAME);
   if (!last.error.empty()) return last.error;
   if (last.value < first.value) return problem(option, "last frame before first", text);
-  range = {first.value, last.value};
+  out = FrameRange{first.value, last.value};
   return "";
 }
 
-class Parser {
- public:
-  explicit Parser(std::span<const std::string_view> args) : args_(args) {}
+constexpr std::array<Choice<DosOutput>, 3> DOS_OUTPUTS = {
+    {{"auto", DosOutput::automatic}, {"screen", DosOutput::screen}, {"stdout", DosOutput::standardOutput}}};
+constexpr std::array<Choice<vpc::Capture>, 3> CAPTURES = {
+    {{"raw", vpc::Capture::raw}, {"rendered", vpc::Capture::rendered}, {"both", vpc::Capture::both}}};
 
-  ParseResult parse() {
-    ParseResult result;
-    Options& o = result.options;
-    for (size_t i = 0; i < args_.size(); ++i) {
-      std::string_view arg = args_[i];
-      if (arg == "-h") arg = "--help";
-      if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-')
-        return fail("unknown option: " + quoted(arg) + " (see --help)");
-      if (arg.substr(0, 2) != "--" || arg.size() == 2) return fail("unexpected argument: " + quoted(arg));
-      std::string_view name = arg;
-      std::optional<std::string_view> value;
-      if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-      }
-      const OptionRule* rule = findRule(name);
-      if (rule == nullptr) return fail("unknown option: " + quoted(name) + " (see --help)");
-      if (!rule->repeatable && std::find(seen_.begin(), seen_.end(), rule->id) != seen_.end())
-        return fail(std::string(name) + ": given more than once");
-      seen_.push_back(rule->id);
-      if (!rule->takesValue && value) return fail(std::string(name) + ": takes no value");
-      if (rule->takesValue && !value) {
-        // A following option is never taken as a value: "--capture-dir --headless"
-        // is a forgotten directory, not a directory named "--headless".
-        if (i + 1 >= args_.size() || args_[i + 1].substr(0, 2) == "--")
-          return fail(std::string(name) + ": missing value");
-        value = args_[++i];
-      }
-      const std::string error = apply(*rule, value.value_or(""), o);
-      if (!error.empty()) return fail(error);
-      if (o.action == Action::help || o.action == Action::version) return result;
-    }
-    const std::string error = crossCheck(o);
-    if (!error.empty()) return fail(error);
-    return result;
-  }
+constexpr Range FRAME_COUNT = {1, MAX_FRAME_COUNT};
+constexpr Range FRAME_NUMBER = {0, MAX_FRAME_COUNT - 1};
 
- private:
-  static ParseResult fail(std::string error) {
-    ParseResult r;
-    r.error = std::move(error);
-    return r;
-  }
+constexpr std::string_view RUNNING = "Running";
+constexpr std::string_view CAPTURING = "Capturing frames as PNG";
+constexpr std::string_view WINDOW = "The window";
+constexpr std::string_view RECORDING = "Recording";
+constexpr std::string_view OTHER = "Other";
 
-  bool given(Id id) const { return std::find(seen_.begin(), seen_.end(), id) != seen_.end(); }
+using O = Options;
+using V = std::string_view;
 
-  static std::string apply(const OptionRule& rule, std::string_view value, Options& o) {
-    const std::string_view name = rule.name;
-    switch (rule.id) {
-      case Id::help: o.action = Action::help; return "";
-      case Id::version: o.action = Action::version; return "";
-      case Id::headless: o.headless = true; return "";
-      case Id::overwrite: o.overwrite = true; return "";
-      case Id::frames: {
-        const Number n = parseNumber(name, "", value, 1, MAX_FRAME_COUNT);
-        if (n.error.empty()) o.frames = n.value;
-        return n.error;
-      }
-      case Id::key: {
-        KeyPress key;
-        std::string error = parseKeyPress(name, value, key);
-        if (error.empty()) o.keys.push_back(std::move(key));
-        return error;
-      }
-      case Id::displayCode: {
-        const Number n = parseNumber(name, "", value, 0, 255, true);
-        if (n.error.empty()) o.displayCode = uint8_t(n.value);
-        return n.error;
-      }
-      case Id::dosOutput:
-        if (value == "auto")
-          o.dosOutput = DosOutput::automatic;
-        else if (value == "screen")
-          o.dosOutput = DosOutput::screen;
-        else if (value == "stdout")
-          o.dosOutput = DosOutput::standardOutput;
-        else
-          return problem(name, "expected auto, screen or stdout", value);
-        return "";
-      case Id::captureDir:
-        if (value.empty()) return std::string(name) + ": empty directory name";
-        o.captureDir = std::string(value);
-        return "";
-      case Id::capture:
-        if (value == "raw")
-          o.capture = CaptureKind::raw;
-        else if (value == "rendered")
-          o.capture = CaptureKind::rendered;
-        else if (value == "both")
-          o.capture = CaptureKind::both;
-        else
-          return problem(name, "expected raw, rendered or both", value);
-        return "";
-      case Id::captureRange: {
-        FrameRange range;
-        std::string error = parseRange(name, value, range);
-        if (error.empty()) o.captureRange = range;
-        return error;
-      }
-      case Id::exportArt:
-        if (value.empty()) return std::string(name) + ": empty file name";
-        o.action = Action::exportArt;
-        o.exportArt = std::string(value);
-        return "";
-      case Id::scale: {
-        const Number n = parseNumber(name, "", value, 1, MAX_SCALE);
-        if (n.error.empty()) o.scale = int(n.value);
-        return n.error;
-      }
-      case Id::fullscreen: o.fullscreen = true; return "";
-      case Id::exitAtEnd: o.exitAtEnd = true; return "";
-      case Id::stats: o.stats = true; return "";
-      case Id::pauseAt: {
-        const Number n = parseNumber(name, "", value, 0, MAX_FRAME_COUNT - 1);
-        if (n.error.empty()) o.pauseAt = n.value;
-        return n.error;
-      }
-      case Id::record:
-        if (value.empty()) return std::string(name) + ": empty file name";
-        if (containerOf(std::string(value)).empty())
-          return problem(name, "the file name must end in .mp4, .mkv or .webm", value);
-        o.record = std::string(value);
-        return "";
-    }
-    return "";
-  }
+constexpr auto OPTIONS =
+    std::to_array<OptionSpec>({
+        {.name = "--headless",
+         .use = Use::headless,
+         .section = RUNNING,
+         .help = "no window: run as fast as the machine allows",
+         .apply = [](V, V, O& o) { return set(o.headless, true); }},
+        {.name = "--frames",
+         .valueName = "N",
+         .takes = Takes::value,
+         .section = RUNNING,
+         .help = "end after N display frames (exit code 0)",
+         .apply = [](V name, V v, O& o) { return number(name, v, FRAME_COUNT, o.frames); }},
+        {.name = "--key",
+         .valueName = "NAME@F[+D]",
+         .takes = Takes::value,
+         .repeatable = true,
+         .section = RUNNING,
+         .help = "press a key at the start of display frame F and release it D frames later (default 5); NAME is "
+                 "esc, space, enter, a-z or 0-9; may be repeated",
+         .apply =
+             [](V name, V v, O& o) {
+               KeyPress key;
+               std::string error = parseKeyPress(name, v, key);
+               if (error.empty()) o.keys.push_back(std::move(key));
+               return error;
+             }},
+        {.name = "--display-code",
+         .valueName = "N",
+         .takes = Takes::value,
+         .section = RUNNING,
+         .help = "the BIOS display combination code (default 8; decimal or 0x hex)",
+         .apply =
+             [](V name, V v, O& o) {
+               return number(name, v, {0, 255, true}, o.displayCode);
+             }},
+        {.name = "--dos-output",
+         .valueName = "auto|screen|stdout",
+         .takes = Takes::value,
+         .section = RUNNING,
+         .help = "where DOS prints: auto (stdout when it is not a terminal, else the virtual screen), screen, stdout",
+         .apply = [](V name, V v, O& o) { return choose(name, v, DOS_OUTPUTS, o.dosOutput); }},
+        {.name = "--capture-dir",
+         .valueName = "DIR",
+         .takes = Takes::value,
+         .needs = "--capture",
+         .section = CAPTURING,
+         .help = "directory for the captured frames",
+         .apply = [](V name, V v, O& o) { return fileName(name, v, o.captureDir, "directory"); }},
+        {.name = "--capture",
+         .valueName = "raw|rendered|both",
+         .takes = Takes::value,
+         .needs = "--capture-dir",
+         .section = CAPTURING,
+         .help = "raw (320x200 indexed: DIR/raw-NNNNNN.png), rendered (the monitor's picture: DIR/frame-NNNNNN.png) "
+                 "or both",
+         .apply = [](V name, V v, O& o) { return choose(name, v, CAPTURES, o.capture); }},
+        {.name = "--capture-range",
+         .valueName = "F:L",
+         .takes = Takes::value,
+         .needs = "--capture",
+         .section = CAPTURING,
+         .help = "capture frames F to L only (inclusive)",
+         .apply = [](V name, V v, O& o) { return frameRange(name, v, o.captureRange); }},
+        {.name = "--overwrite",
+         .use = Use::any,
+         .section = CAPTURING,
+         .help = "replace existing files",
+         .apply = [](V, V, O& o) { return set(o.overwrite, true); }},
+        {.name = "--scale",
+         .valueName = "N",
+         .takes = Takes::value,
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "window size: N times 640x480 (default: the largest that fits the desktop comfortably)",
+         .apply =
+             [](V name, V v, O& o) {
+               return number(name, v, {1, MAX_SCALE}, o.scale);
+             }},
+        {.name = "--fullscreen",
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "start in fullscreen (F11 or Alt+Enter toggle it)",
+         .apply = [](V, V, O& o) { return set(o.fullscreen, true); }},
+        {.name = "--exit-at-end",
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "close when the program ends, instead of showing its last screen until a key is pressed",
+         .apply = [](V, V, O& o) { return set(o.exitAtEnd, true); }},
+        {.name = "--pause-at",
+         .valueName = "N",
+         .takes = Takes::value,
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "freeze the picture at display frame N (for tests and for looking); the window stays until closed",
+         .apply = [](V name, V v, O& o) { return number(name, v, FRAME_NUMBER, o.pauseAt); }},
+        {.name = "--stats",
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "print pacing, start-up and CPU figures at the end",
+         .apply = [](V, V, O& o) { return set(o.stats, true); }},
+        {.name = "--record",
+         .valueName = "FILE",
+         .takes = Takes::value,
+         .section = RECORDING,
+         .help = "record every display frame at 70.086 frames a second as video (1280x960) through ffmpeg; the "
+                 "container follows the name: .mp4, .mkv or .webm. Works with and without --headless.",
+         .apply =
+             [](V name, V v, O& o) {
+               if (!v.empty() && containerOf(std::string(v)).empty())
+                 return problem(name, "the file name must end in .mp4, .mkv or .webm", v);
+               return fileName(name, v, o.record);
+             }},
+        {.name = "--export-art",
+         .valueName = "FILE",
+         .takes = Takes::value,
+         .use = Use::action,
+         .section = OTHER,
+         .help = "write the art sheet as an indexed PNG and exit",
+         .apply =
+             [](V name, V v, O& o) {
+               o.action = Action::exportArt;
+               return fileName(name, v, o.exportArt);
+             }},
+        {.name = "--help",
+         .alias = "-h",
+         .use = Use::immediate,
+         .section = OTHER,
+         .help = "show this text and exit",
+         .apply = [](V, V, O& o) { return set(o.action, Action::help); }},
+        {.name = "--version",
+         .use = Use::immediate,
+         .section = OTHER,
+         .help = "show the version and exit",
+         .apply = [](V, V, O& o) { return set(o.action, Action::version); }},
+    });
 
-  std::string crossCheck(const Options& o) const {
-    if (o.action == Action::exportArt) {
-      for (Id id : seen_) {
-        if (id == Id::exportArt || id == Id::overwrite) continue;
-        return "--export-art: cannot be combined with " + std::string(nameOf(id));
-      }
-      return "";
-    }
-    if (o.headless) {
-      for (Id id : {Id::scale, Id::fullscreen, Id::exitAtEnd, Id::pauseAt})
-        if (given(id)) return std::string(nameOf(id)) + ": only for the window, not with --headless";
-    }
-    if (given(Id::captureDir) && !given(Id::capture)) return "--capture-dir: needs --capture raw|rendered|both";
-    if (given(Id::capture) && !given(Id::captureDir)) return "--capture: needs --capture-dir DIR";
-    if (given(Id::captureRange) && !given(Id::capture)) return "--capture-range: needs --capture";
-    if (o.frames) {
-      const std::string run =
-          "outside the run of " + std::to_string(*o.frames) + " frames (0 to " + std::to_string(*o.frames - 1) + ")";
-      if (o.captureRange && o.captureRange->last >= *o.frames)
-        return "--capture-range: frame " + std::to_string(o.captureRange->last) + " is " + run;
-      for (const KeyPress& k : o.keys)
-        if (k.frame >= *o.frames) return "--key: frame " + std::to_string(k.frame) + " is " + run;
-      if (o.pauseAt && *o.pauseAt >= *o.frames) return "--pause-at: frame " + std::to_string(*o.pauseAt) + " is " + run;
-    }
-    return "";
-  }
+constexpr std::array<SectionNote, 1> NOTES = {{
+    {WINDOW,
+     "Keys: F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at 640x480 and fishtank-NNNN-native.png "
+     "in the current directory); all other keys reach the virtual keyboard."},
+}};
 
-  std::span<const std::string_view> args_;
-  std::vector<Id> seen_;
-};
+constexpr std::string_view HELP_HEAD = R"(Usage: fishtank [OPTION]...
+The aquarium intro, on its own small virtual PC.
+
+Without options, opens a window and runs the intro in real time.
+)";
+
+constexpr std::string_view HELP_TAIL = R"(
+Exit status: the program's exit code (0 after the credits, 1 when the display
+is refused), 0 when --frames ended the run or the window was closed, 130 and
+143 after Ctrl+C and SIGTERM, 1 when no display is available or a file could
+not be written, 2 for a bad command line.
+)";
+
+// What depends on the values together: every frame named must lie in the run.
+std::string checkFrames(const Options& o) {
+  if (!o.frames) return "";
+  const std::string run =
+      "outside the run of " + std::to_string(*o.frames) + " frames (0 to " + std::to_string(*o.frames - 1) + ")";
+  if (o.captureRange && o.captureRange->last >= *o.frames)
+    return "--capture-range: frame " + std::to_string(o.captureRange->last) + " is " + run;
+  for (const KeyPress& k : o.keys)
+    if (k.frame >= *o.frames) return "--key: frame " + std::to_string(k.frame) + " is " + run;
+  if (o.pauseAt && *o.pauseAt >= *o.frames) return "--pause-at: frame " + std::to_string(*o.pauseAt) + " is " + run;
+  return "";
+}
 
 }  // namespace
 
@@ -252,62 +257,16 @@ FrameRange Options::effectiveCaptureRange() const {
   return {0, frames ? std::min(*frames - 1, MAX_CAPTURE_FRAME) : MAX_CAPTURE_FRAME};
 }
 
-ParseResult parseCommandLine(std::span<const std::string_view> args) { return Parser(args).parse(); }
-
-std::string_view helpText() {
-  return R"(Usage: fishtank [OPTION]...
-The aquarium intro, on its own small virtual PC.
-
-Without options, opens a window and runs the intro in real time.
-
-Running:
-  --headless               no window: run as fast as the machine allows
-  --frames N               end after N display frames (exit code 0)
-  --key NAME@F[+D]         press a key at the start of display frame F and
-                           release it D frames later (default 5); NAME is
-                           esc, space, enter, a-z or 0-9; may be repeated
-  --display-code N         the BIOS display combination code (default 8;
-                           decimal or 0x hex)
-  --dos-output WHERE       where DOS prints: auto (stdout when it is not a
-                           terminal, else the virtual screen), screen, stdout
-
-Capturing frames as PNG:
-  --capture-dir DIR        directory for the captured frames
-  --capture KIND           raw (320x200 indexed: DIR/raw-NNNNNN.png),
-                           rendered (the monitor's picture: DIR/frame-NNNNNN.png)
-                           or both
-  --capture-range F:L      capture frames F to L only (inclusive)
-  --overwrite              replace existing files
-
-The window:
-  --scale N                window size: N times 640x480 (default: the largest
-                           that fits the desktop comfortably)
-  --fullscreen             start in fullscreen (F11 or Alt+Enter toggle it)
-  --exit-at-end            close when the program ends, instead of showing its
-                           last screen until a key is pressed
-  --pause-at N             freeze the picture at display frame N (for tests
-                           and for looking); the window stays until closed
-  --stats                  print pacing, start-up and CPU figures at the end
-  Keys: F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at
-  640x480 and fishtank-NNNN-native.png in the current directory); all other
-  keys reach the virtual keyboard.
-
-Recording:
-  --record FILE            record every display frame at 70.086 frames a
-                           second as video (1280x960) through ffmpeg; the
-                           container follows the name: .mp4, .mkv or .webm.
-                           Works with and without --headless.
-
-Other:
-  --export-art FILE        write the art sheet as an indexed PNG and exit
-  --help                   show this text and exit
-  --version                show the version and exit
-
-Exit status: the program's exit code (0 after the credits, 1 when the display
-is refused), 0 when --frames ended the run or the window was closed, 130 and
-143 after Ctrl+C and SIGTERM, 1 when no display is available or a file could
-not be written, 2 for a bad command line.
-)";
+ParseResult parseCommandLine(std::span<const std::string_view> args) {
+  ParseResult result;
+  result.error = applyCommandLine(OPTIONS, args, result.options);
+  if (result.error.empty() && result.options.action == Action::run) result.error = checkFrames(result.options);
+  if (!result.error.empty()) result.options = Options{};
+  return result;
 }
+
+std::span<const OptionSpec> commandLineOptions() { return OPTIONS; }
+
+std::string helpText() { return std::string(HELP_HEAD) + optionHelp(OPTIONS, NOTES) + std::string(HELP_TAIL); }
 
 }  // namespace host

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/option_table.h"
+#include "platform/frame_image.h"
+
 namespace host {
 
 enum class Action { run, help, version, exportArt };
-enum class CaptureKind { none, raw, rendered, both };
 // Where DOS standard output goes: to stdout when it is not a terminal (as DOS
 // redirection does), or forced either way.
 enum class DosOutput { automatic, screen, standardOutput };
@@ -48,7 +50,7 @@ struct Options {
   bool overwrite = false;
 
   std::string captureDir;
-  CaptureKind capture = CaptureKind::none;
+  vpc::Capture capture = vpc::Capture::none;
   std::optional<FrameRange> captureRange;
 
   std::string exportArt;
@@ -77,7 +79,10 @@ struct ParseResult {
 // environment, no terminal.
 ParseResult parseCommandLine(std::span<const std::string_view> args);
 
+// Every option of the command line, as --help lists them.
+std::span<const OptionSpec> commandLineOptions();
+
 // The --help text.
-std::string_view helpText();
+std::string helpText();
 
 }  // namespace host

@@ -51,12 +51,12 @@ long long capturedFrameOf(const char* name, const char* prefix) {
 }  // namespace
 
 std::string checkCaptureDir(const Options& options) {
-  if (options.capture == CaptureKind::none) return "";
+  if (options.capture == vpc::Capture::none) return "";
   const std::string& dir = options.captureDir;
   if (std::string error = checkDirectory("--capture-dir", dir); !error.empty()) return error;
   if (options.overwrite) return "";
-  const bool raw = options.capture == CaptureKind::raw || options.capture == CaptureKind::both;
-  const bool rendered = options.capture == CaptureKind::rendered || options.capture == CaptureKind::both;
+  const bool raw = vpc::includesRaw(options.capture);
+  const bool rendered = vpc::includesRendered(options.capture);
   const FrameRange range = options.effectiveCaptureRange();
   std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
   if (!listing) return "--capture-dir: cannot list " + host::quoted(dir) + ": " + std::strerror(errno);

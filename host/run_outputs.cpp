@@ -3,10 +3,10 @@
 namespace host {
 
 RunOutputs::RunOutputs(const Options& options)
-    : captureRaw_(options.capture == CaptureKind::raw || options.capture == CaptureKind::both),
-      captureRendered_(options.capture == CaptureKind::rendered || options.capture == CaptureKind::both),
+    : captureRaw_(vpc::includesRaw(options.capture)),
+      captureRendered_(vpc::includesRendered(options.capture)),
       range_(options.effectiveCaptureRange()) {
-  if (options.capture != CaptureKind::none)
+  if (options.capture != vpc::Capture::none)
     writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture);
   if (!options.record.empty())
     recorder_ = std::make_unique<Recorder>(options.record, options.overwrite, !options.headless);

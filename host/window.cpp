@@ -81,7 +81,7 @@ class Window {
     }
     if (std::string e = outputs_.start(); !e.empty()) {
       std::fprintf(stderr, "fishtank: %s\n", e.c_str());
-      return LiveMachine::EXIT_OUTPUT_FAILED;
+      return EXIT_OUTPUT_FAILED;
     }
     LiveMachine machine(options_, outputs_, [this] {
       {
@@ -104,7 +104,7 @@ class Window {
     const std::string error = outputs_.finish();
     if (!error.empty()) {
       std::fprintf(stderr, "fishtank: %s\n", error.c_str());
-      code = LiveMachine::EXIT_OUTPUT_FAILED;
+      code = EXIT_OUTPUT_FAILED;
     }
     if (options_.stats) stats_.print(machine.stats(), processStart_, presenter_->name());
     machine_ = nullptr;

@@ -3,11 +3,10 @@
 
 #include <chrono>
 
+#include "host/exit_codes.h"
 #include "host/options.h"
 
 namespace host {
-
-inline constexpr int EXIT_NO_DISPLAY = 1;
 
 // Runs the intro in a window as the options say; the process's exit code.
 // `processStart` is when the process began, for the start-up figure.

@@ -7,6 +7,12 @@
 
 namespace vpc {
 
+// What of a frame is captured: the picture as the monitor showed it, the
+// screen bytes with their palette (mode 0x13), both, or nothing.
+enum class Capture { none, rendered, raw, both };
+constexpr bool includesRendered(Capture c) { return c == Capture::rendered || c == Capture::both; }
+constexpr bool includesRaw(Capture c) { return c == Capture::raw || c == Capture::both; }
+
 struct FrameImage {
   uint64_t number = 0;
   uint8_t mode = 0x03;

@@ -25,8 +25,6 @@ struct MachineConfig {
   std::function<void(std::span<const uint8_t>)> redirectedStdout;
 };
 
-enum class Capture { none, rendered, raw, both };
-
 // The host's view of the display, called on the program's thread.
 class FrameObserver {
  public:

@@ -161,44 +161,27 @@ TEST_F(CliBinary, ExportArtWritesTheSheetWithThePalette) {
   EXPECT_EQ(runFishtank({"--export-art", file.string(), "--overwrite"}).code, 0);
 }
 
-TEST_F(CliBinary, ProblemsAreOneLineAndExitTwoBeforeAnythingRuns) {
+// A capture replaces a file only with --overwrite, and only a file it would
+// write: outside the range, or of the other kind, it is no clash.
+TEST_F(CliBinary, CapturesReplaceFilesOnlyWhenAsked) {
   const fs::path taken = dir_ / "taken";
   fs::create_directory(taken);
   std::ofstream(taken / "frame-000010.png") << "keep me";
-  std::ofstream(dir_ / "plain-file") << "x";
-  const std::string missing = (dir_ / "missing").string();
-  struct Case {
-    std::vector<std::string> args;
-    std::string error;
+  const std::vector<std::string> capture = {"--headless",    "--frames",     "20",
+                                            "--capture-dir", taken.string(), "--capture"};
+  const auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = capture;
+    args.insert(args.end(), more.begin(), more.end());
+    return runFishtank(args);
   };
-  const std::vector<Case> cases = {
-      {{"--frames", "12x"}, "fishtank: --frames: not a number: \"12x\"\n"},
-      {{"--headless", "--frames", "5", "--capture-dir", missing, "--capture", "raw"},
-       "fishtank: --capture-dir: no such directory: \"" + missing + "\"\n"},
-      {{"--headless", "--frames", "5", "--capture-dir", (dir_ / "plain-file").string(), "--capture", "raw"},
-       "fishtank: --capture-dir: not a directory: \"" + (dir_ / "plain-file").string() + "\"\n"},
-      {{"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered"},
-       "fishtank: --capture-dir: would overwrite \"" + (taken / "frame-000010.png").string() +
-           "\" (use --overwrite)\n"},
-      {{"--export-art", (dir_ / "missing" / "a.png").string()},
-       "fishtank: --export-art: no such directory: \"" + missing + "\"\n"},
-  };
-  for (const Case& c : cases) {
-    const Outcome o = runFishtank(c.args);
-    EXPECT_EQ(o.code, 2) << c.error;
-    EXPECT_EQ(o.err, c.error);
-    EXPECT_EQ(o.out, "");
-  }
+  const Outcome refused = run({"rendered"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.err, "fishtank: --capture-dir: would overwrite \"" + (taken / "frame-000010.png").string() +
+                             "\" (use --overwrite)\n");
+  EXPECT_EQ(run({"raw"}).code, 0);
+  EXPECT_EQ(run({"rendered", "--capture-range", "11:19"}).code, 0);
   EXPECT_EQ(readFile(taken / "frame-000010.png"), "keep me");
-  // Outside the range, or raw files only: nothing would be replaced.
-  EXPECT_EQ(runFishtank({"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "raw"}).code, 0);
-  EXPECT_EQ(runFishtank({"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered",
-                         "--capture-range", "11:19"})
-                .code,
-            0);
-  EXPECT_EQ(readFile(taken / "frame-000010.png"), "keep me");
-  const Outcome replaced = runFishtank(
-      {"--headless", "--frames", "20", "--capture-dir", taken.string(), "--capture", "rendered", "--overwrite"});
+  const Outcome replaced = run({"rendered", "--overwrite"});
   EXPECT_EQ(replaced.code, 0) << replaced.err;
   EXPECT_GT(readPng(taken / "frame-000010.png").width, 0);
 }

@@ -2,6 +2,9 @@
 // message naming the problem.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +14,8 @@
 
 namespace {
 
-using host::CaptureKind;
 using host::ParseResult;
+using vpc::Capture;
 
 ParseResult parse(std::vector<std::string_view> args) { return host::parseCommandLine(args); }
 
@@ -23,7 +26,7 @@ TEST(CliOptions, NoArgumentsOpensTheWindowWithDefaults) {
   EXPECT_FALSE(r.options.headless);
   EXPECT_FALSE(r.options.frames);
   EXPECT_EQ(r.options.displayCode, 8);
-  EXPECT_EQ(r.options.capture, CaptureKind::none);
+  EXPECT_EQ(r.options.capture, Capture::none);
 }
 
 TEST(CliOptions, HeadlessRunWithEverything) {
@@ -43,7 +46,7 @@ TEST(CliOptions, HeadlessRunWithEverything) {
   EXPECT_EQ(o.keys[1].duration, 2u);
   EXPECT_EQ(o.displayCode, 10);
   EXPECT_EQ(o.captureDir, "d");
-  EXPECT_EQ(o.capture, CaptureKind::both);
+  EXPECT_EQ(o.capture, Capture::both);
   ASSERT_TRUE(o.captureRange);
   EXPECT_EQ(o.captureRange->first, 5u);
   EXPECT_EQ(o.captureRange->last, 399u);
@@ -106,44 +109,103 @@ TEST(CliOptions, BadLinesNameTheirProblem) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"--frames", "12x"}, "--frames: not a number: \"12x\""},
-      {{"--frames", ""}, "--frames: not a number: \"\""},
-      {{"--frames", "-5"}, "--frames: must be from 1 to 100000000: \"-5\""},
-      {{"--frames", "99999999999999999999999"}, "--frames: must be from 1 to 100000000: \"99999999999999999999999\""},
-      {{"--frames"}, "--frames: missing value"},
-      {{"--frames", "--headless"}, "--frames: missing value"},
-      {{"--frames", "5", "--frames", "6"}, "--frames: given more than once"},
-      {{"--headless", "--headless"}, "--headless: given more than once"},
-      {{"--headless=yes"}, "--headless: takes no value"},
+      // unknown, misplaced and repeated
       {{"--fast"}, "unknown option: \"--fast\" (see --help)"},
+      {{"--frames=10", "--Frames=10"}, "unknown option: \"--Frames\" (see --help)"},
       {{"-x"}, "unknown option: \"-x\" (see --help)"},
+      {{"-frames", "10"}, "unknown option: \"-frames\" (see --help)"},
       {{"--"}, "unexpected argument: \"--\""},
       {{"frames"}, "unexpected argument: \"frames\""},
+      {{"--frames", "10", "extra"}, "unexpected argument: \"extra\""},
+      {{"--frames", "5", "--frames", "6"}, "--frames: given more than once"},
+      {{"--headless", "--headless"}, "--headless: given more than once"},
+      {{"--overwrite", "--overwrite"}, "--overwrite: given more than once"},
+      {{"--capture-dir", "d", "--capture", "raw", "--capture", "both"}, "--capture: given more than once"},
+      {{"--headless=yes"}, "--headless: takes no value"},
+      // missing values; a following option is never taken as one
+      {{"--frames"}, "--frames: missing value"},
+      {{"--frames", "--headless"}, "--frames: missing value"},
+      {{"--display-code", "--8"}, "--display-code: missing value"},
+      {{"--capture-dir", "-h"}, "--capture-dir: missing value"},
+      {{"--export-art"}, "--export-art: missing value"},
+      {{"--export-art="}, "--export-art: empty file name"},
+      {{"--capture-dir=", "--capture", "raw"}, "--capture-dir: empty directory name"},
+      // numbers: digits only, in range
+      {{"--frames", "12x"}, "--frames: not a number: \"12x\""},
+      {{"--frames", ""}, "--frames: not a number: \"\""},
+      {{"--frames", "1e6"}, "--frames: not a number: \"1e6\""},
+      {{"--frames", "0x10"}, "--frames: not a number: \"0x10\""},
+      {{"--frames", "+5"}, "--frames: not a number: \"+5\""},
+      {{"--frames", " 5"}, "--frames: not a number: \" 5\""},
+      {{"--frames", "\xd9\xa3"}, "--frames: not a number: \"\xd9\xa3\""},  // an Arabic-Indic three
+      {{"--frames", "-5"}, "--frames: must be from 1 to 100000000: \"-5\""},
+      {{"--frames", "-0"}, "--frames: must be from 1 to 100000000: \"-0\""},
+      {{"--frames", "18446744073709551616"}, "--frames: must be from 1 to 100000000: \"18446744073709551616\""},
+      {{"--frames", "99999999999999999999999"}, "--frames: must be from 1 to 100000000: \"99999999999999999999999\""},
       {{"--display-code", "0xZZ"}, "--display-code: not a number: \"0xZZ\""},
+      {{"--display-code", "0x"}, "--display-code: not a number: \"0x\""},
+      {{"--display-code", "4294967304"}, "--display-code: must be from 0 to 255: \"4294967304\""},  // 2^32 + 8
+      {{"--display-code", "0xFFFFFFFFFFFFFFFFFF"}, "--display-code: must be from 0 to 255: \"0xFFFFFFFFFFFFFFFFFF\""},
+      // keys
       {{"--key", "esc"}, "--key: expected NAME@FRAME or NAME@FRAME+FRAMES: \"esc\""},
       {{"--key", "f1@10"}, "--key: unknown key (esc, space, enter, a-z, 0-9): \"f1@10\""},
+      {{"--key", "@1"}, "--key: unknown key (esc, space, enter, a-z, 0-9): \"@1\""},
       {{"--key", "esc@"}, "--key: frame not a number: \"\" in \"esc@\""},
+      {{"--key", "esc@@1"}, "--key: frame not a number: \"@1\" in \"esc@@1\""},
+      {{"--key", "esc@-1"}, "--key: frame must be from 0 to 99999999: \"-1\" in \"esc@-1\""},
       {{"--key", "esc@10+"}, "--key: missing frame count after \"+\": \"esc@10+\""},
       {{"--key", "esc@10+x"}, "--key: hold not a number: \"x\" in \"esc@10+x\""},
+      {{"--key", "esc@1+2+3"}, "--key: hold not a number: \"2+3\" in \"esc@1+2+3\""},
+      {{"--key", "esc@1+-1"}, "--key: hold must be from 1 to 100000000: \"-1\" in \"esc@1+-1\""},
+      // choices and ranges
       {{"--capture", "png", "--capture-dir", "d"}, "--capture: expected raw, rendered or both: \"png\""},
-      {{"--capture", "raw"}, "--capture: needs --capture-dir DIR"},
-      {{"--capture-dir", "d"}, "--capture-dir: needs --capture raw|rendered|both"},
-      {{"--capture-range", "1:2"}, "--capture-range: needs --capture"},
+      {{"--capture", "RAW", "--capture-dir", "d"}, "--capture: expected raw, rendered or both: \"RAW\""},
+      {{"--dos-output", "file"}, "--dos-output: expected auto, screen or stdout: \"file\""},
+      {{"--dos-output="}, "--dos-output: expected auto, screen or stdout: \"\""},
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "9:3"},
        "--capture-range: last frame before first: \"9:3\""},
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "9"},
        "--capture-range: expected FIRST:LAST: \"9\""},
+      {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "5-9"},
+       "--capture-range: expected FIRST:LAST: \"5-9\""},
+      {{"--capture-dir", "d", "--capture", "raw", "--capture-range", ":9"},
+       "--capture-range: first frame not a number: \"\""},
+      {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "1:2:3"},
+       "--capture-range: last frame not a number: \"2:3\""},
+      {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "-1:5"},
+       "--capture-range: first frame must be from 0 to 999999: \"-1\""},
+      // what needs what, and what goes together
+      {{"--capture", "raw"}, "--capture: needs --capture-dir DIR"},
+      {{"--capture-dir", "d"}, "--capture-dir: needs --capture raw|rendered|both"},
+      {{"--capture-range", "1:2"}, "--capture-range: needs --capture raw|rendered|both"},
+      {{"--export-art", "a.png", "--headless"}, "--export-art: cannot be combined with --headless"},
+      {{"--frames", "3", "--export-art", "a.png"}, "--export-art: cannot be combined with --frames"},
+      {{"--headless", "--fullscreen"}, "--fullscreen: only for the window, not with --headless"},
+      {{"--scale", "2", "--headless"}, "--scale: only for the window, not with --headless"},
+      // frames outside the run
       {{"--headless", "--frames", "400", "--capture-dir", "d", "--capture", "raw", "--capture-range", "0:400"},
        "--capture-range: frame 400 is outside the run of 400 frames (0 to 399)"},
+      {{"--frames", "100", "--capture-dir", "d", "--capture", "raw", "--capture-range", "200:300"},
+       "--capture-range: frame 300 is outside the run of 100 frames (0 to 99)"},
       {{"--frames", "10", "--key", "esc@10"}, "--key: frame 10 is outside the run of 10 frames (0 to 9)"},
-      {{"--export-art", "a.png", "--headless"}, "--export-art: cannot be combined with --headless"},
-      {{"--export-art="}, "--export-art: empty file name"},
-      {{"--dos-output", "file"}, "--dos-output: expected auto, screen or stdout: \"file\""},
+      {{"--frames", "10", "--pause-at", "10"}, "--pause-at: frame 10 is outside the run of 10 frames (0 to 9)"},
+      // control bytes are escaped, so that the message stays one line
+      {{"--frames", "1\n2"}, "--frames: not a number: \"1\\x0a2\""},
+      {{"--frames", "\r5"}, "--frames: not a number: \"\\x0d5\""},
+      {{"--bogus\nx"}, "unknown option: \"--bogus\\x0ax\" (see --help)"},
+      // what the command-line fuzzer found first
+      {{"--expor-t\xffr\xff\xff\xfd"
+        "a\n",
+        "", "te"},
+       "unknown option: \"--expor-t\xffr\xff\xff\xfd"
+       "a\\x0a\" (see --help)"},
   };
   for (const Case& c : cases) {
     const ParseResult r = parse(c.args);
-    EXPECT_EQ(r.error, c.error) << "for " << c.args[0];
-    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    std::string line;
+    for (std::string_view a : c.args) line.append(" ").append(a);
+    EXPECT_EQ(r.error, c.error) << "for" << line;
+    EXPECT_EQ(r.error.find_first_of("\n\r"), std::string::npos) << "for" << line;
   }
 }
 
@@ -161,6 +223,86 @@ TEST(CliOptions, KeyNamesGiveSetOneMakeCodes) {
     EXPECT_EQ(*code, c.code) << c.name;
   }
   for (std::string_view bad : {"", "f1", "escape", "-", "ab", "é"}) EXPECT_FALSE(host::scanCodeForKeyName(bad)) << bad;
+}
+
+// The table's ways of taking a value, on a table of their own: a value
+// that only comes after "=", and a second spelling.
+TEST(CliOptions, OptionalValuesAndSecondSpellings) {
+  using host::OptionSpec;
+  using host::Takes;
+  static constexpr OptionSpec TABLE[] = {
+      {.name = "--hold",
+       .alias = "-hold",
+       .valueName = "SECONDS",
+       .takes = Takes::optionalValue,
+       .implicitValue = "5",
+       .apply =
+           [](std::string_view, std::string_view v, host::Options& o) {
+             o.frames = std::stoull(std::string(v));
+             return std::string();
+           }},
+      {.name = "--id",
+       .valueName = "ID",
+       .takes = Takes::value,
+       .apply =
+           [](std::string_view, std::string_view v, host::Options& o) {
+             o.captureDir = std::string(v);
+             return std::string();
+           }},
+  };
+  struct Case {
+    std::vector<std::string_view> args;
+    uint64_t hold;
+    std::string id, error;
+  };
+  const std::vector<Case> cases = {
+      {{"--hold"}, 5, "", ""},
+      {{"--hold=7"}, 7, "", ""},
+      {{"-hold=8", "--id", "9"}, 8, "9", ""},
+      {{"--hold", "--id", "9"}, 5, "9", ""},  // the value after a space is not the option's
+      {{"--id", "-hold"}, 0, "", "--id: missing value"},
+      {{"-hold", "-hold"}, 0, "", "-hold: given more than once"},
+      {{"-id", "1"}, 0, "", "unknown option: \"-id\" (see --help)"},
+  };
+  for (const Case& c : cases) {
+    host::Options o;
+    o.frames = 0;
+    const std::string error = host::applyCommandLine(TABLE, c.args, o);
+    EXPECT_EQ(error, c.error) << c.args[0];
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(o.frames, c.hold) << c.args[0];
+    EXPECT_EQ(o.captureDir, c.id) << c.args[0];
+  }
+}
+
+// --help lists every option once, at the start of its line, and fits an
+// 80-column terminal.
+TEST(CliOptions, HelpListsEveryOptionOnce) {
+  const std::string help = host::helpText();
+  std::istringstream lines(help);
+  std::vector<std::string> heads;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
+    if (line.rfind("  --", 0) == 0) heads.push_back(line.substr(2, line.find_first_of(" ,", 2) - 2));
+  }
+  std::vector<std::string> declared;
+  for (const host::OptionSpec& spec : host::commandLineOptions()) declared.emplace_back(spec.name);
+  EXPECT_EQ(heads, declared);
+}
+
+// docs/command-line.md describes each option in a table row of its own, and
+// describes no option that does not exist.
+TEST(CliOptions, TheManualDescribesEveryOption) {
+  std::ifstream file(std::string(FISHTANK_SOURCE_DIR) + "/docs/command-line.md");
+  ASSERT_TRUE(file) << "docs/command-line.md";
+  std::vector<std::string> described;
+  for (std::string line; std::getline(file, line);)
+    if (line.rfind("| `-", 0) == 0) described.push_back(line.substr(3, line.find_first_of(" `[=", 3) - 3));
+  std::vector<std::string> declared;
+  for (const host::OptionSpec& spec : host::commandLineOptions()) declared.emplace_back(spec.name);
+  std::sort(described.begin(), described.end());
+  std::sort(declared.begin(), declared.end());
+  EXPECT_EQ(described, declared);
 }
 
 }  // namespace

@@ -92,8 +92,10 @@ class ReliabilityCli : public ::testing::Test {
   fs::path mounted_;
 };
 
-// Each bad line: one line naming the option, exit code 2, nothing written,
-// nothing run (no DOS output on stdout).
+// Each line refused before the run, by the parser or by the checks of the
+// file system: one line naming the option and the problem, exit code 2,
+// nothing written, nothing run (no DOS output on stdout). The parser's own
+// messages are tested case by case in cli_options_test.cpp.
 TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
   const std::string d = work_.string();
   std::ofstream(work_ / "frame-000005.png") << "keep";
@@ -102,115 +104,45 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
   std::ofstream(work_ / "plain") << "keep";
   struct Case {
     std::vector<std::string> args;
-    std::string names;  // what the message must mention
+    std::string error;  // the line, or the part of it that does not depend on the system
   };
   const std::vector<Case> cases = {
-      // unknown and repeated
-      {{"--headless", "--frames", "10", "--bogus"}, "--bogus"},
-      {{"--headless", "--frames=10", "--Frames=10"}, "--Frames"},
-      {{"--headless", "-frames", "10"}, "-frames"},
-      {{"--headless", "--frames", "10", "extra"}, "extra"},
-      {{"--headless", "--display-code", "7", "--display-code", "8"}, "--display-code"},
-      {{"--headless", "--capture-dir", d, "--capture-dir", d, "--capture", "raw"}, "--capture-dir"},
-      {{"--headless", "--capture-dir", d, "--capture", "raw", "--capture", "both"}, "--capture"},
-      {{"--headless", "--overwrite", "--overwrite"}, "--overwrite"},
-      {{"--export-art", d + "/a.png", "--export-art", d + "/b.png"}, "--export-art"},
-      // missing values
-      {{"--headless", "--frames"}, "--frames"},
-      {{"--headless", "--key"}, "--key"},
-      {{"--headless", "--capture-dir", d, "--capture"}, "--capture"},
-      {{"--headless", "--capture-dir"}, "--capture-dir"},
-      {{"--headless", "--capture-dir", d, "--capture", "raw", "--capture-range"}, "--capture-range"},
-      {{"--headless", "--display-code="}, "--display-code"},
-      {{"--headless", "--capture-dir=", "--capture", "raw"}, "--capture-dir"},
-      {{"--export-art"}, "--export-art"},
-      // malformed values
-      {{"--headless", "--frames", "1e6"}, "--frames"},
-      {{"--headless", "--frames", "0x10"}, "--frames"},
-      {{"--headless", "--frames", " 5"}, "--frames"},
-      {{"--headless", "--frames", "+5"}, "--frames"},
-      {{"--headless", "--frames", "5 "}, "--frames"},
-      {{"--headless", "--frames", "٣"}, "--frames"},
-      {{"--headless", "--display-code", "0x"}, "--display-code"},
-      {{"--headless", "--display-code", "--8"}, "--display-code"},
-      {{"--headless", "--key", "esc@1+-1"}, "--key"},
-      {{"--headless", "--key", "esc@@1"}, "--key"},
-      {{"--headless", "--key", "@1"}, "--key"},
-      {{"--headless", "--key", "esc@1+2+3"}, "--key"},
-      {{"--headless", "--capture-dir", d, "--capture", "raw", "--capture-range", "5-9"}, "--capture-range"},
-      {{"--headless", "--capture-dir", d, "--capture", "raw", "--capture-range", ":9"}, "--capture-range"},
-      {{"--headless", "--capture-dir", d, "--capture", "raw", "--capture-range", "1:"}, "--capture-range"},
-      {{"--headless", "--capture-dir", d, "--capture", "raw", "--capture-range", "1:2:3"}, "--capture-range"},
-      {{"--headless", "--capture-dir", d, "--capture", "RAW"}, "--capture"},
-      {{"--headless", "--dos-output", ""}, "--dos-output"},
-      // negative and huge numbers
-      {{"--headless", "--frames", "-1"}, "--frames"},
-      {{"--headless", "--frames", "-0"}, "--frames"},
-      {{"--headless", "--frames", "18446744073709551615"}, "--frames"},
-      {{"--headless", "--frames", "18446744073709551616"}, "--frames"},
-      {{"--headless", "--frames", "340282366920938463463374607431768211457"}, "--frames"},
-      {{"--headless", "--display-code", "-1"}, "--display-code"},
-      {{"--headless", "--display-code", "0xFFFFFFFFFFFFFFFFFF"}, "--display-code"},
-      {{"--headless", "--display-code", "4294967304"}, "--display-code"},  // 2^32 + 8
-      {{"--headless", "--key", "esc@-1"}, "--key"},
-      {{"--headless", "--key", "esc@18446744073709551615"}, "--key"},
-      {{"--headless", "--key", "esc@1+18446744073709551616"}, "--key"},
-      {{"--headless", "--capture-dir", d, "--capture", "raw", "--capture-range", "-1:5"}, "--capture-range"},
-      {{"--headless", "--capture-dir", d, "--capture", "raw", "--capture-range", "0:18446744073709551616"},
-       "--capture-range"},
-      // a capture range or a key outside the run
-      {{"--headless", "--frames", "100", "--capture-dir", d, "--capture", "raw", "--capture-range", "50:100"},
-       "--capture-range"},
-      {{"--headless", "--frames", "100", "--capture-dir", d, "--capture", "raw", "--capture-range", "200:300"},
-       "--capture-range"},
-      {{"--headless", "--frames", "1", "--key", "esc@1"}, "--key"},
-      // directories and files
-      {{"--headless", "--frames", "5", "--capture-dir", d + "/missing", "--capture", "raw"}, "--capture-dir"},
-      {{"--headless", "--frames", "5", "--capture-dir", d + "/missing/deeper", "--capture", "raw"}, "--capture-dir"},
-      {{"--headless", "--frames", "5", "--capture-dir", d + "/plain", "--capture", "raw"}, "--capture-dir"},
-      {{"--headless", "--frames", "5", "--capture-dir", d + "/plain/x", "--capture", "raw"}, "--capture-dir"},
-      {{"--headless", "--frames", "10", "--capture-dir", d, "--capture", "rendered"}, "frame-000005.png"},
-      {{"--headless", "--frames", "10", "--capture-dir", d, "--capture", "both"}, "would overwrite"},
-      {{"--headless", "--frames", "10", "--capture-dir", d, "--capture", "raw"}, "raw-000007.png"},
-      {{"--export-art", d + "/sheet.png"}, "--export-art"},
-      {{"--export-art", d}, "--export-art"},
-      {{"--export-art", d + "/missing/sheet.png"}, "--export-art"},
-      {{"--export-art", "/proc/sheet.png"}, "--export-art"},
+      {{"--frames", "12x"}, "fishtank: --frames: not a number: \"12x\"\n"},
+      {{"--headless", "--frames", "10", "extra"}, "fishtank: unexpected argument: \"extra\"\n"},
+      {{"--headless", "--frames", "5", "--capture-dir", d + "/missing", "--capture", "raw"},
+       "fishtank: --capture-dir: no such directory: \"" + d + "/missing\"\n"},
+      {{"--headless", "--frames", "5", "--capture-dir", d + "/missing/deeper", "--capture", "raw"},
+       "fishtank: --capture-dir: no such directory: \"" + d + "/missing/deeper\"\n"},
+      {{"--headless", "--frames", "5", "--capture-dir", d + "/plain", "--capture", "raw"},
+       "fishtank: --capture-dir: not a directory: \"" + d + "/plain\"\n"},
+      {{"--headless", "--frames", "5", "--capture-dir", d + "/plain/x", "--capture", "raw"},
+       "fishtank: --capture-dir: cannot use \"" + d + "/plain/x\": "},
+      {{"--headless", "--frames", "10", "--capture-dir", d, "--capture", "rendered"},
+       "fishtank: --capture-dir: would overwrite \"" + d + "/frame-000005.png\" (use --overwrite)\n"},
+      {{"--headless", "--frames", "10", "--capture-dir", d, "--capture", "raw"},
+       "fishtank: --capture-dir: would overwrite \"" + d + "/raw-000007.png\" (use --overwrite)\n"},
+      {{"--headless", "--frames", "10", "--capture-dir", d, "--capture", "both"},
+       "fishtank: --capture-dir: would overwrite"},
+      {{"--export-art", d + "/sheet.png"},
+       "fishtank: --export-art: would overwrite \"" + d + "/sheet.png\" (use --overwrite)\n"},
+      {{"--export-art", d}, "fishtank: --export-art: is a directory: \"" + d + "\"\n"},
+      {{"--export-art", d + "/missing/sheet.png"},
+       "fishtank: --export-art: no such directory: \"" + d + "/missing\"\n"},
+      {{"--export-art", "/proc/sheet.png"}, "fishtank: --export-art: cannot write in \"/proc\": "},
   };
   const std::vector<std::string> before = namesIn(work_);
   for (const Case& c : cases) {
     std::string line;
-    for (const std::string& a : c.args) line += " " + a;
+    for (const std::string& a : c.args) line.append(" ").append(a);
     const Outcome o = runFishtank(c.args);
     EXPECT_EQ(o.code, 2) << line << "\n" << o.err;
     EXPECT_TRUE(isOneErrorLine(o.err)) << line << "\n" << o.err;
-    EXPECT_NE(o.err.find(c.names), std::string::npos) << line << "\n" << o.err;
+    EXPECT_EQ(o.err.substr(0, c.error.size()), c.error) << line;
     EXPECT_EQ(o.out, "") << line;
   }
   EXPECT_EQ(namesIn(work_), before) << "a refused line wrote a file";
   for (const char* kept : {"frame-000005.png", "raw-000007.png", "sheet.png"})
     EXPECT_EQ(readFile(work_ / kept), "keep");
-}
-
-// An argument that holds a line break or another control byte is quoted
-// with it escaped, so the message stays one line and a terminal shows it as
-// text. The last line is what the command-line fuzzer found first.
-TEST_F(ReliabilityCli, ControlBytesInAnArgumentStayOnTheErrorLine) {
-  const std::vector<std::vector<std::string>> lines = {
-      {"--headless", "--frames", "1\n2"},
-      {"--headless", "--frames", "\r5"},
-      {"--headless", "--capture", "raw\n", "--capture-dir", work_.string()},
-      {"--bogus\nx"},
-      {"--expor-t\xffr\xff\xff\xfd"
-       "a\n",
-       "", "", "", "", "", "", "", "te"},
-  };
-  for (const std::vector<std::string>& args : lines) {
-    const Outcome o = runFishtank(args);
-    EXPECT_EQ(o.code, 2);
-    EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
-    EXPECT_EQ(o.err.find('\r'), std::string::npos) << o.err;
-  }
 }
 
 // A disk that fills up while frames are captured: the run stops with one

@@ -30,8 +30,8 @@ void checkGood(const host::Options& o) {
   if (o.action != host::Action::run) return;
   for (const host::KeyPress& k : o.keys)
     if (o.frames) require(k.frame < *o.frames);
-  require((o.capture == host::CaptureKind::none) == o.captureDir.empty());
-  if (o.captureRange) require(o.capture != host::CaptureKind::none);
+  require((o.capture == vpc::Capture::none) == o.captureDir.empty());
+  if (o.captureRange) require(o.capture != vpc::Capture::none);
   const host::FrameRange r = o.effectiveCaptureRange();
   require(r.first <= r.last && r.last <= host::MAX_CAPTURE_FRAME);
   if (o.frames) require(r.last < *o.frames);

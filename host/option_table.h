@@ -1,0 +1,60 @@
+// A command line declared as one table: each option once, with its spelling,
+// its value, what it goes with, its help and how it is stored. The parser and
+// the --help text both work from the table.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+struct Options;
+
+enum class Takes {
+  nothing,        // a flag: --fullscreen
+  value,          // --frames N or --frames=N
+  optionalValue,  // --name or --name=V; without "=" the option's implicitValue
+};
+
+// What an option may be combined with.
+enum class Use {
+  run,        // a run, in the window or headless
+  window,     // a run in the window only
+  headless,   // makes the run headless, so `window` options are refused with it
+  any,        // anything
+  action,     // an action of its own, combined with `any` options only
+  immediate,  // an action that ends the parse where it stands (--help)
+};
+
+struct OptionSpec {
+  std::string_view name = {};       // "--frames"
+  std::string_view alias = {};      // another spelling ("-h"), or empty
+  std::string_view valueName = {};  // "N", shown in the help and in "needs" messages
+  Takes takes = Takes::nothing;
+  std::string_view implicitValue = {};  // for Takes::optionalValue
+  bool repeatable = false;
+  Use use = Use::run;
+  std::string_view needs = {};    // an option that must be given too, or empty
+  std::string_view section = {};  // the --help section that lists it
+  std::string_view help = {};     // wrapped at 79 columns in --help
+  // Stores the value ("" for a flag); an error naming the option as spelt
+  // (`option`), such as `--frames: not a number: "12x"`, or empty.
+  std::string (*apply)(std::string_view option, std::string_view value, Options& options) = nullptr;
+};
+
+// Applies the arguments to `options` by the table and checks the table's
+// rules (repetition, values, needs, what goes with what); the first problem
+// as one line naming the option, or empty.
+std::string applyCommandLine(std::span<const OptionSpec> table, std::span<const std::string_view> args,
+                             Options& options);
+
+// The options listed section by section, each with its help wrapped beside
+// it; `notes` maps a section to prose printed under it.
+struct SectionNote {
+  std::string_view section = {};
+  std::string_view text;
+};
+std::string optionHelp(std::span<const OptionSpec> table, std::span<const SectionNote> notes);
+
+}  // namespace host
