@@ -38,7 +38,7 @@ void waitRetraces(int count) {
 
 void checkDisplay() {
   const uint8_t code = pc::queryDisplayCombination();
-  if (code < 7 || code > 12) {
+  if (!displayAccepted(code)) {
     pc::printDollarString(assets::VGA_REQUIRED_MESSAGE);
     // A refusal is a failure: scripts must be able to tell it from a show.
     pc::exitProgram(1);

@@ -12,6 +12,10 @@ inline constexpr uint8_t BORDER_COLOUR = 255;
 inline constexpr uint16_t BANNER_SCREEN_OFFSET = 2253;  // row 7, column 13
 inline constexpr uint8_t ESC_SCAN_CODE = 0x01;
 
+// The BIOS display combination codes of a VGA or MCGA display (7 to 12);
+// with any other the program refuses to run.
+constexpr bool displayAccepted(uint8_t code) { return code >= 7 && code <= 12; }
+
 // The program: never returns; it ends in checkDisplay or in showFarewell.
 [[noreturn]] void runIntro();
 

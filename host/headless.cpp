@@ -53,6 +53,9 @@ int runHeadless(const Options& options) {
     std::fprintf(stderr, "fishtank: %s\n", e.c_str());
     return EXIT_OUTPUT_FAILED;
   }
+  if (!options.endsByItself())
+    std::fputs("fishtank: recording until Ctrl+C (the aquarium lasts until Esc; --frames N or --key esc@F end it)\n",
+               stderr);
   HeadlessObserver observer(options, outputs);
   vpc::VirtualPc pc(machineConfig(options));
   pc.setObserver(&observer);

@@ -1,8 +1,12 @@
 #include "host/options.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
+#include "app/intro.h"
 #include "host/option_values.h"
 #include "host/quoting.h"
 #include "host/recorder.h"
@@ -38,6 +42,12 @@ std::string choose(std::string_view option, std::string_view text, const std::ar
   std::string expected = "expected ";
   for (size_t i = 0; i < N; ++i) expected.append(i == 0 ? "" : i + 1 == N ? " or " : ", ").append(choices[i].name);
   return problem(option, expected, text);
+}
+
+// The art sheet is always a PNG file, whatever it is called; a name that says
+// otherwise is a mistake.
+bool endsInPng(std::string_view file) {
+  return strcasecmp(std::filesystem::path(file).extension().c_str(), ".png") == 0;
 }
 
 template <class T>
@@ -203,6 +213,7 @@ constexpr auto OPTIONS =
          .apply =
              [](V name, V v, O& o) {
                o.action = Action::exportArt;
+               if (!v.empty() && !endsInPng(v)) return problem(name, "the file name must end in .png", v);
                return fileName(name, v, o.exportArt);
              }},
         {.name = "--help",
@@ -250,7 +261,19 @@ std::string checkFrames(const Options& o) {
   return "";
 }
 
+// A headless run that nothing ends would run at full speed for ever; a
+// recording may, since Ctrl+C finishes it.
+std::string checkEnd(const Options& o) {
+  if (!o.headless || !o.record.empty() || o.endsByItself()) return "";
+  return "--headless: the aquarium lasts until Esc, so this run would never end: add --frames N or --key esc@F";
+}
+
 }  // namespace
+
+bool Options::endsByItself() const {
+  const auto esc = [](const KeyPress& k) { return k.scanCode == app::ESC_SCAN_CODE; };
+  return frames || std::any_of(keys.begin(), keys.end(), esc) || !app::displayAccepted(displayCode);
+}
 
 FrameRange Options::effectiveCaptureRange() const {
   if (captureRange) return *captureRange;
@@ -261,6 +284,7 @@ ParseResult parseCommandLine(std::span<const std::string_view> args) {
   ParseResult result;
   result.error = applyCommandLine(OPTIONS, args, result.options);
   if (result.error.empty() && result.options.action == Action::run) result.error = checkFrames(result.options);
+  if (result.error.empty() && result.options.action == Action::run) result.error = checkEnd(result.options);
   if (!result.error.empty()) result.options = Options{};
   return result;
 }

@@ -64,6 +64,10 @@ struct Options {
   std::string record;
   bool stats = false;
 
+  // Whether the run comes to an end without Ctrl+C: a frame limit, an Esc
+  // key that ends the aquarium, or a display the program refuses.
+  bool endsByItself() const;
+
   // The frames to capture: the range given, else every frame of the run that
   // a file name can number.
   FrameRange effectiveCaptureRange() const;

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "host/quoting.h"
 #include "host/subprocess.h"
@@ -60,14 +63,23 @@ std::string checkCaptureDir(const Options& options) {
   const FrameRange range = options.effectiveCaptureRange();
   std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
   if (!listing) return "--capture-dir: cannot list " + host::quoted(dir) + ": " + std::strerror(errno);
+  // The directory lists its files in no particular order; the clash named is
+  // the first the run would meet (a frame's raw file is written before its
+  // rendered one).
+  std::optional<std::pair<long long, int>> first;
+  std::string firstName;
   while (const dirent* entry = readdir(listing.get())) {
-    for (const auto& [wanted, prefix] : {std::pair{raw, "raw-"}, std::pair{rendered, "frame-"}}) {
+    for (const auto& [wanted, prefix, order] : {std::tuple{raw, "raw-", 0}, std::tuple{rendered, "frame-", 1}}) {
       const long long frame = wanted ? capturedFrameOf(entry->d_name, prefix) : -1;
-      if (frame >= 0 && range.contains(uint64_t(frame)))
-        return "--capture-dir: would overwrite " + host::quoted(dir + "/" + entry->d_name) + " (use --overwrite)";
+      if (frame < 0 || !range.contains(uint64_t(frame))) continue;
+      if (!first || std::pair{frame, order} < *first) {
+        first = std::pair{frame, order};
+        firstName = entry->d_name;
+      }
     }
   }
-  return "";
+  if (!first) return "";
+  return "--capture-dir: would overwrite " + host::quoted(dir + "/" + firstName) + " (use --overwrite)";
 }
 
 std::string checkOutputFile(const std::string& option, const std::string& path, bool overwrite) {

@@ -59,7 +59,7 @@ TEST(CliOptions, CaptureRangeDefaultsToTheWholeRun) {
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.effectiveCaptureRange().first, 0u);
   EXPECT_EQ(r.options.effectiveCaptureRange().last, 399u);
-  r = parse({"--headless", "--capture-dir", "d", "--capture", "raw"});
+  r = parse({"--capture-dir", "d", "--capture", "raw"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.effectiveCaptureRange().last, host::MAX_CAPTURE_FRAME) << "six digits a name";
 }
@@ -179,6 +179,8 @@ TEST(CliOptions, BadLinesNameTheirProblem) {
       {{"--capture-dir", "d"}, "--capture-dir: needs --capture raw|rendered|both"},
       {{"--capture-range", "1:2"}, "--capture-range: needs --capture raw|rendered|both"},
       {{"--export-art", "a.png", "--headless"}, "--export-art: cannot be combined with --headless"},
+      {{"--export-art", "sheet.bmp"}, "--export-art: the file name must end in .png: \"sheet.bmp\""},
+      {{"--export-art", "png"}, "--export-art: the file name must end in .png: \"png\""},
       {{"--frames", "3", "--export-art", "a.png"}, "--export-art: cannot be combined with --frames"},
       {{"--headless", "--fullscreen"}, "--fullscreen: only for the window, not with --headless"},
       {{"--scale", "2", "--headless"}, "--scale: only for the window, not with --headless"},
@@ -207,6 +209,35 @@ TEST(CliOptions, BadLinesNameTheirProblem) {
     EXPECT_EQ(r.error, c.error) << "for" << line;
     EXPECT_EQ(r.error.find_first_of("\n\r"), std::string::npos) << "for" << line;
   }
+}
+
+// The aquarium lasts until Esc: a headless run needs something that ends
+// it, or a recording (which Ctrl+C finishes).
+TEST(CliOptions, HeadlessRunsNeedAnEnd) {
+  const std::string never =
+      "--headless: the aquarium lasts until Esc, so this run would never end: add --frames N or --key esc@F";
+  struct Case {
+    std::vector<std::string_view> args;
+    bool ends;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless"}, false},
+      {{"--headless", "--key", "space@10", "--dos-output", "stdout"}, false},
+      {{"--headless", "--capture-dir", "d", "--capture", "raw"}, false},
+      {{"--headless", "--frames", "10"}, true},
+      {{"--headless", "--key", "ESC@2000+1"}, true},
+      {{"--headless", "--display-code", "6"}, true},  // refused: the program ends at once
+      {{"--headless", "--display-code", "13"}, true},
+      {{"--headless", "--display-code", "12"}, false},
+      {{"--headless", "--record", "show.mp4"}, true},
+      {{}, true},  // the window is closed by hand
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (std::string_view a : c.args) line.append(" ").append(a);
+    EXPECT_EQ(parse(c.args).error, c.ends ? "" : never) << "for" << line;
+  }
+  EXPECT_TRUE(parse({"--export-art", "Sheet.PNG"}).ok());
 }
 
 TEST(CliOptions, KeyNamesGiveSetOneMakeCodes) {

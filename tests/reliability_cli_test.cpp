@@ -102,6 +102,11 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
   std::ofstream(work_ / "raw-000007.png") << "keep";
   std::ofstream(work_ / "sheet.png") << "keep";
   std::ofstream(work_ / "plain") << "keep";
+  fs::create_directory(work_ / "folder.png");
+  const fs::path clashes = dir_ / "clashes";  // listed in an order of the file system's choosing
+  fs::create_directory(clashes);
+  for (const char* name : {"frame-001300.png", "raw-001207.png", "frame-001200.png", "raw-001201.png"})
+    std::ofstream(clashes / name) << "keep";
   struct Case {
     std::vector<std::string> args;
     std::string error;  // the line, or the part of it that does not depend on the system
@@ -122,10 +127,14 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
       {{"--headless", "--frames", "10", "--capture-dir", d, "--capture", "raw"},
        "fishtank: --capture-dir: would overwrite \"" + d + "/raw-000007.png\" (use --overwrite)\n"},
       {{"--headless", "--frames", "10", "--capture-dir", d, "--capture", "both"},
-       "fishtank: --capture-dir: would overwrite"},
+       "fishtank: --capture-dir: would overwrite \"" + d + "/frame-000005.png\" (use --overwrite)\n"},
+      {{"--headless", "--frames", "2000", "--capture-dir", clashes.string(), "--capture", "both"},
+       "fishtank: --capture-dir: would overwrite \"" + clashes.string() + "/frame-001200.png\" (use --overwrite)\n"},
+      {{"--headless", "--frames", "2000", "--capture-dir", clashes.string(), "--capture", "raw"},
+       "fishtank: --capture-dir: would overwrite \"" + clashes.string() + "/raw-001201.png\" (use --overwrite)\n"},
       {{"--export-art", d + "/sheet.png"},
        "fishtank: --export-art: would overwrite \"" + d + "/sheet.png\" (use --overwrite)\n"},
-      {{"--export-art", d}, "fishtank: --export-art: is a directory: \"" + d + "\"\n"},
+      {{"--export-art", d + "/folder.png"}, "fishtank: --export-art: is a directory: \"" + d + "/folder.png\"\n"},
       {{"--export-art", d + "/missing/sheet.png"},
        "fishtank: --export-art: no such directory: \"" + d + "/missing\"\n"},
       {{"--export-art", "/proc/sheet.png"}, "fishtank: --export-art: cannot write in \"/proc\": "},
@@ -317,12 +326,13 @@ TEST_F(ReliabilityCli, SignalsEndTheRunCleanlyInEveryPhase) {
   }
 }
 
-// Ctrl+C during a recording: the video is finished properly and plays.
+// A headless recording that nothing else ends says once that Ctrl+C does;
+// Ctrl+C then finishes the video properly, and it plays.
 TEST_F(ReliabilityCli, InterruptedRecordingIsFinished) {
   if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
   if (host::findOnPath("ffprobe").empty()) GTEST_SKIP() << "no ffprobe to look at the video";
   const fs::path video = work_ / "show.mp4";
-  host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", "100000", "--record", video.string()});
+  host_test::Process run({FISHTANK_BINARY, "--headless", "--record", video.string()});
   ASSERT_TRUE(run.started());
   // Until the encoder has written something (it holds back its first
   // frames), or at least some seconds into the run.
@@ -338,7 +348,8 @@ TEST_F(ReliabilityCli, InterruptedRecordingIsFinished) {
   run.signal(SIGINT);
   const Outcome o = host_test::outcomeOf(run);
   EXPECT_EQ(o.code, 130) << o.err;
-  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.err,
+            "fishtank: recording until Ctrl+C (the aquarium lasts until Esc; --frames N or --key esc@F end it)\n");
   ASSERT_TRUE(fs::exists(video));
   const auto [status, line] =
       host_test::runToEnd({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
