@@ -96,7 +96,8 @@ constexpr auto OPTIONS =
         {.name = "--headless",
          .use = Use::headless,
          .section = RUNNING,
-         .help = "no window: run as fast as the machine allows",
+         .help = "no window: run as fast as the machine allows; the aquarium lasts until Esc, so give --frames N "
+                 "or --key esc@F (or --record, ended by Ctrl+C)",
          .apply = [](V, V, O& o) { return set(o.headless, true); }},
         {.name = "--frames",
          .valueName = "N",
@@ -209,7 +210,7 @@ constexpr auto OPTIONS =
          .takes = Takes::value,
          .use = Use::action,
          .section = OTHER,
-         .help = "write the art sheet as an indexed PNG and exit",
+         .help = "write the art sheet as an indexed PNG (FILE ends in .png) and exit",
          .apply =
              [](V name, V v, O& o) {
                o.action = Action::exportArt;
