@@ -5,12 +5,7 @@
 
 namespace pc {
 namespace {
-// Every operation starts here, after the program had the processor.
-vpc::VirtualPc& machine() {
-  vpc::VirtualPc& m = vpc::VirtualPc::current();
-  m.vga().noteProgramRan();
-  return m;
-}
+vpc::VirtualPc& machine() { return vpc::VirtualPc::current(); }
 }  // namespace
 
 void setVideoMode(uint8_t mode) { machine().biosSetMode(mode); }
@@ -28,15 +23,9 @@ void writeDac(uint8_t startIndex, std::span<const uint8_t> values) {
   vpc::VirtualPc& m = machine();
   const uint32_t accesses = uint32_t(1 + values.size());
   if (m.quietFor(accesses)) {
-    // The raster ticks' common case: the same writes at the same virtual
-    // times, without the way through out() for each. No frame is watched, so
-    // a new colour leaves no trace beside the DAC but the note that the text
-    // picture changed, as Vga::writeDacData makes it.
-    vpc::Vga& vga = m.vga();
-    vga.dac.setWriteIndex(startIndex);
-    bool changed = false;
-    for (uint8_t v : values) changed |= vga.dac.writeData(v) >= 0;
-    if (changed) vga.noteTextChange();
+    // The raster ticks' common case: nothing can happen between the writes,
+    // so they are made as one, without the way through out() for each.
+    m.vga().writeDacBlock(startIndex, values);
     m.passPortTime(accesses);
     return;
   }

@@ -32,6 +32,9 @@ inline constexpr ScanTiming MODE13_TIMING{UNITS_PER_DOT_MODE13, 800, 640};
 // 28.322 MHz, 900 dots a line of which 720 active: 70.087 frames a second.
 inline constexpr ScanTiming TEXT_TIMING{UNITS_PER_DOT_TEXT, 900, 720};
 
+// The timing of video mode `mode`: 0x13, or else the text mode.
+constexpr const ScanTiming& timingOf(uint8_t mode) { return mode == 0x13 ? MODE13_TIMING : TEXT_TIMING; }
+
 static_assert(MODE13_TIMING.unitsPerFrame() < (uint64_t(1) << 63));
 
 }  // namespace vpc

@@ -10,6 +10,8 @@ VirtualPc* g_current = nullptr;
 
 constexpr uint16_t TOP_OF_MEMORY = 0xA000;  // 640 KiB in paragraphs
 
+bool isVgaPort(uint16_t port) { return port >= 0x3C0 && port <= 0x3DF; }
+
 // The system's own interrupt handlers, as the BIOS installs them.
 void systemTimerHandler() {
   VirtualPc& pc = VirtualPc::current();
@@ -100,7 +102,6 @@ void VirtualPc::frameBoundary() {
   }
   Capture c = Capture::none;
   if (observer_ != nullptr) c = observer_->frameBegins(*this, vga_.frameNumber());
-  vga_.noteProgramRan();  // the observer is outside code too
   vga_.captureFrame(c == Capture::rendered || c == Capture::both, c == Capture::raw || c == Capture::both);
 }
 
@@ -121,7 +122,6 @@ void VirtualPc::dispatch(int irq) {
   inHandler_ = true;
   interruptFlag_ = false;  // the processor clears IF on entry; IRET restores it
   if (handler != nullptr) handler();
-  vga_.noteProgramRan();
   interruptFlag_ = true;
   inHandler_ = false;
 }
@@ -142,12 +142,9 @@ uint8_t VirtualPc::in(uint16_t port) {
   switch (port) {
     case 0x21: value = pic_.mask(); break;
     case 0x60: value = keyboardData_; break;
-    case 0x3D5: value = vga_.readCrtcData(); break;
-    case 0x3DA:
-      value = vga_.status(now_);
-      vga_.resetAttributeFlipFlop();
+    default:
+      if (isVgaPort(port)) value = vga_.readPort(port, now_);
       break;
-    default: break;
   }
   advanceTo(now_ + PORT_ACCESS_TIME);
   return value;
@@ -155,8 +152,6 @@ uint8_t VirtualPc::in(uint16_t port) {
 
 void VirtualPc::out(uint16_t port, uint8_t value) {
   if (interruptWaiting()) serviceInterrupts();
-  // Writes that change the picture: the beam is brought up to here first.
-  if (port == 0x3C0 || port == 0x3D5 || (port == 0x3C9 && vga_.dac.nextValueCompletes())) vga_.scanTo(now_);
   switch (port) {
     case 0x20:
       if (value == 0x20) pic_.endOfInterrupt();
@@ -167,12 +162,9 @@ void VirtualPc::out(uint16_t port, uint8_t value) {
       refreshNextEvent();
       break;
     case 0x43: pit_.writeControl(value); break;
-    case 0x3C0: vga_.writeAttribute(value); break;
-    case 0x3C8: vga_.dac.setWriteIndex(value); break;
-    case 0x3C9: vga_.writeDacData(value); break;
-    case 0x3D4: vga_.writeCrtcIndex(value); break;
-    case 0x3D5: vga_.writeCrtcData(value); break;
-    default: break;
+    default:
+      if (isVgaPort(port)) vga_.writePort(port, value, now_);
+      break;
   }
   advanceTo(now_ + PORT_ACCESS_TIME);
 }
@@ -210,9 +202,7 @@ uint8_t VirtualPc::biosDisplayCombination() {
 
 void VirtualPc::biosTeletype(uint8_t ch) {
   if (vga_.mode() != 0x03) return;  // the intro prints only in text mode
-  auto& text = vga_.textMemory;
-  vga_.scanTo(now_);
-  vga_.noteTextChange();
+  const std::span<uint8_t, 0x8000> text = vga_.changeText(now_);
   switch (ch) {
     case 0x07: break;
     case 0x08:

@@ -26,8 +26,8 @@ struct RegisterNine : vpc::FrameObserver {
     if (n == 1 && modeSetLeaves) pc.vga().setCrtc(vpc::CRTC_MAX_SCAN_LINE, *modeSetLeaves);
     atFrame.resize(n + 1);
     atFrame[n] = pc.vga().crtc(vpc::CRTC_MAX_SCAN_LINE);
-    for (size_t i = 0; i < pc.vga().textMemory.size(); i += 2)
-      textScreenBlank = textScreenBlank && pc.vga().textMemory[i] == ' ';
+    for (size_t i = 0; i < pc.vga().textMemory().size(); i += 2)
+      textScreenBlank = textScreenBlank && pc.vga().textMemory()[i] == ' ';
     return vpc::Capture::none;
   }
   void frameScanned(const vpc::FrameImage&) override {}
@@ -90,7 +90,7 @@ TEST(FarewellConsole, CreditsStandAtTheLeftOfRowsZeroToTen) {
   pc.setObserver(&observer);
   EXPECT_EQ(pc.run(app::showFarewell), 0);
   const std::string text = messageText();
-  const auto& memory = pc.vga().textMemory;
+  const auto& memory = pc.vga().textMemory();
   std::vector<std::string> rows(25);
   for (int row = 0; row < 25; ++row)
     for (int column = 0; column < 80; ++column) rows[row] += char(memory[2 * (80 * row + column)]);
@@ -116,7 +116,7 @@ TEST(FarewellConsole, RedirectedOutputGetsTheTextAndTheScreenStaysEmpty) {
   EXPECT_EQ(pc.run(app::showFarewell), 0);
   EXPECT_EQ(out, messageText());
   EXPECT_TRUE(observer.textScreenBlank);
-  for (size_t i = 0; i < pc.vga().textMemory.size(); i += 2) ASSERT_EQ(pc.vga().textMemory[i], ' ');
+  for (size_t i = 0; i < pc.vga().textMemory().size(); i += 2) ASSERT_EQ(pc.vga().textMemory()[i], ' ');
   EXPECT_EQ(observer.atFrame.size(), 47u);  // the growth runs all the same
 }
 

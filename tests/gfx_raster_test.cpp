@@ -17,7 +17,7 @@ namespace {
 using vpc::VirtualPc;
 
 std::array<uint8_t, 3> entry(VirtualPc& pc, int index) {
-  const auto& e = pc.vga().dac.entries();
+  const auto& e = pc.vga().dac().entries();
   return {e[3 * index], e[3 * index + 1], e[3 * index + 2]};
 }
 
@@ -115,8 +115,8 @@ TEST_F(RasterTimer, BandsStandStillAndShowTheThirdAndFortyThirdTicks) {
     EXPECT_EQ(ea[i] / 640, eb[i] / 640) << "edge " << i;
     EXPECT_LE(std::abs(ea[i] % 640 - eb[i] % 640), int(vpc::PORT_ACCESS_TIME / vpc::UNITS_PER_DOT_MODE13) + 1);
   }
-  EXPECT_EQ(a.rgb[0], rgb(8, 16, 0));                  // top row: the third tick's air
-  EXPECT_EQ(a.rgb[399 * 640 + 639], rgb(0, 0, 3));     // bottom row: the 43rd tick's water
+  EXPECT_EQ(a.rgb[0], rgb(8, 16, 0));               // top row: the third tick's air
+  EXPECT_EQ(a.rgb[399 * 640 + 639], rgb(0, 0, 3));  // bottom row: the 43rd tick's water
   // Band edges fall where the tick writes: inside a scan line, not only at its start.
   int midLineEdges = 0;
   for (int y = 0; y < 400; ++y) {

@@ -45,7 +45,7 @@ struct Recorder : vpc::FrameObserver {
 TEST_F(Mode13, DacIndexAdvancesAfterEveryThirdValue) {
   const std::array<uint8_t, 7> values = {1, 2, 3, 4, 5, 6, 7};
   pc::writeDac(254, values);
-  const auto& e = pc.vga().dac.entries();
+  const auto& e = pc.vga().dac().entries();
   EXPECT_EQ((std::array<uint8_t, 3>{e[3 * 254], e[3 * 254 + 1], e[3 * 254 + 2]}), (std::array<uint8_t, 3>{1, 2, 3}));
   EXPECT_EQ((std::array<uint8_t, 3>{e[3 * 255], e[3 * 255 + 1], e[3 * 255 + 2]}), (std::array<uint8_t, 3>{4, 5, 6}));
   // The seventh value waits in the latch for two more; entry 0 is unchanged.
@@ -83,7 +83,8 @@ TEST_F(Mode13, DacWriteInTheMiddleOfALineTakesEffectFromThatDot) {
   pc.advanceTo(lineStart + Ticks(vpc::UNITS_PER_DOT_MODE13) * 333);
   // writeDac: index, red, green at 1 us each; blue lands 3 us later, when the entry changes.
   pc::writeDac(0, blue);
-  const uint64_t changeDot = 333 + (3 * vpc::PORT_ACCESS_TIME + vpc::UNITS_PER_DOT_MODE13 - 1) / vpc::UNITS_PER_DOT_MODE13;
+  const uint64_t changeDot =
+      333 + (3 * vpc::PORT_ACCESS_TIME + vpc::UNITS_PER_DOT_MODE13 - 1) / vpc::UNITS_PER_DOT_MODE13;
   pc::waitVerticalRetrace();
   ASSERT_FALSE(rec.frames.empty());
   const vpc::FrameImage& f = rec.frames.back();
@@ -175,7 +176,7 @@ TEST(PlatformDos, PrintGoesToARedirectedStdoutAndNotToTheScreen) {
   const std::string text = "AB\n\rC$D";
   pc::printDollarString(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   EXPECT_EQ(out, "AB\n\rC");
-  EXPECT_EQ(pc.vga().textMemory[0], ' ');
+  EXPECT_EQ(pc.vga().textMemory()[0], ' ');
 }
 
 TEST(PlatformDos, PrintToTheConsoleUsesTheTeletype) {
@@ -183,7 +184,7 @@ TEST(PlatformDos, PrintToTheConsoleUsesTheTeletype) {
   VirtualPc::Scope scope(pc);
   const std::string text = "HI\n\rYO\n\r$";
   pc::printDollarString(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  const auto& t = pc.vga().textMemory;
+  const auto& t = pc.vga().textMemory();
   EXPECT_EQ(t[0], 'H');
   EXPECT_EQ(t[2], 'I');
   EXPECT_EQ(t[160], 'Y');
@@ -213,9 +214,9 @@ TEST(PlatformVga, ModeSetClearsMemoryAndSwitchesAtARetrace) {
   EXPECT_EQ(pc.vga().graphicsMemory[123], 0);
   EXPECT_TRUE(pc.now() == pc.vga().frameStart());  // it returns as the new mode's first frame begins
   EXPECT_EQ(pc.vga().frameNumber(), 1u);
-  pc.vga().textMemory[0] = 'X';
+  pc.vga().changeText(pc.now())[0] = 'X';
   pc::setVideoMode(0x03);
-  EXPECT_EQ(pc.vga().textMemory[0], ' ');
+  EXPECT_EQ(pc.vga().textMemory()[0], ' ');
   EXPECT_EQ(pc::readMaxScanLine(), 0x4F);
 }
 

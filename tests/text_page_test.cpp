@@ -180,7 +180,7 @@ TEST_F(TextPageDraw, ThePageLeavesOnlyItsCellsOnACleanScreen) {
     }
   }
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), screen.begin()));
-  const auto& dac = pc.vga().dac.entries();
+  const auto& dac = pc.vga().dac().entries();
   EXPECT_TRUE(std::all_of(dac.begin(), dac.begin() + 48, [](uint8_t v) { return v == 0; }));
 }
 
@@ -189,7 +189,7 @@ struct DacSampler : vpc::FrameObserver {
   std::vector<std::array<uint8_t, 16>> levels;  // by frame number
   bool allGrey = true;
   vpc::Capture frameBegins(VirtualPc& pc, uint64_t n) override {
-    const auto& e = pc.vga().dac.entries();
+    const auto& e = pc.vga().dac().entries();
     levels.resize(n + 1);
     for (int c = 0; c < 16; ++c) {
       levels[n][c] = e[3 * c];
@@ -256,7 +256,7 @@ TEST_F(TextPageFading, LinesFadeUpAndDownOneAfterAnother) {
   }
   EXPECT_EQ(steps[157][7], text::fadeLevel(126));
   // The end: colours 0..15 black, the phases back to 0 behind their guard.
-  const auto& dac = pc.vga().dac.entries();
+  const auto& dac = pc.vga().dac().entries();
   EXPECT_TRUE(std::all_of(dac.begin(), dac.begin() + 48, [](uint8_t v) { return v == 0; }));
   EXPECT_EQ(text::lineFadePhase.guard, 6);
   for (uint8_t p : text::lineFadePhase.phase) EXPECT_EQ(p, 0);

@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(cursor < 80 * 25);
     // Characters only, and only on the 25 rows: the attributes and the
     // memory past the screen stay as the mode set left them.
-    for (size_t i = 1; i < SCREEN_BYTES; i += 2) require(vga.textMemory[i] == 0x07);
-    for (size_t i = SCREEN_BYTES; i < vga.textMemory.size(); ++i)
-      require(vga.textMemory[i] == (i % 2 == 0 ? 0x20 : 0x07));
+    for (size_t i = 1; i < SCREEN_BYTES; i += 2) require(vga.textMemory()[i] == 0x07);
+    for (size_t i = SCREEN_BYTES; i < vga.textMemory().size(); ++i)
+      require(vga.textMemory()[i] == (i % 2 == 0 ? 0x20 : 0x07));
   }
 
   // Redirected: the bytes before the first "$", exactly, in one piece.

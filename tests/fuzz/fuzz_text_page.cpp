@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The whole page as the intro shows it: drawn, faded up and down, and left
   // with its colours black.
   text::showTextPage(page);
-  const auto& dac = pc.vga().dac.entries();
+  const auto& dac = pc.vga().dac().entries();
   for (size_t i = 0; i < 3 * 16; ++i) require(dac[i] == 0);
   for (uint8_t p : text::lineFadePhase.phase) require(p == 0);
   return 0;
