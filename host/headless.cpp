@@ -1,9 +1,11 @@
 #include "host/headless.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/intro.h"
 #include "host/exit_codes.h"
+#include "host/headless_stats.h"
 #include "host/run_outputs.h"
 #include "host/run_script.h"
 #include "host/signals.h"
@@ -18,6 +20,7 @@ class HeadlessObserver : public vpc::FrameObserver {
       : script_(options), outputs_(outputs), limited_(options.frames.has_value()) {}
 
   vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
+    completed_ = n;
     if (!outputs_.error().empty()) stop(EXIT_OUTPUT_FAILED);
     if (const int s = stopSignal(); s != 0) stop(exitCodeForSignal(s));
     // Without a frame limit the run ends with the program, once its last
@@ -30,6 +33,7 @@ class HeadlessObserver : public vpc::FrameObserver {
   void frameScanned(const vpc::FrameImage& image) override { outputs_.frameScanned(image); }
 
   bool stopped() const { return stopped_; }
+  uint64_t completedFrames() const { return completed_; }
   void programEnded() { programEnded_ = true; }
 
  private:
@@ -43,6 +47,7 @@ class HeadlessObserver : public vpc::FrameObserver {
   bool limited_;
   bool programEnded_ = false;
   bool stopped_ = false;
+  uint64_t completed_ = 0;
 };
 
 }  // namespace
@@ -59,6 +64,7 @@ int runHeadless(const Options& options) {
   HeadlessObserver observer(options, outputs);
   vpc::VirtualPc pc(machineConfig(options));
   pc.setObserver(&observer);
+  const auto start = std::chrono::steady_clock::now();
 
   int code = pc.run(app::startProgram);
   if (!observer.stopped()) {
@@ -67,6 +73,11 @@ int runHeadless(const Options& options) {
     if (stopCode != 0) code = stopCode;
   }
   const std::string error = outputs.finish();
+  if (options.stats) {
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    const std::string line = headlessStatsLine({observer.completedFrames(), pc.now(), wall.count(), peakResidentKib()});
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   if (!error.empty()) {
     std::fprintf(stderr, "fishtank: %s\n", error.c_str());
     return EXIT_OUTPUT_FAILED;

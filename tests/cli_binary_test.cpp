@@ -142,6 +142,43 @@ TEST_F(CliBinary, EscHeldFromTheStartEndsTheShowWhichRunsToTheCredits) {
   EXPECT_NE(o.out.find("CREDITS"), std::string::npos) << "the farewell goes to the redirected stdout";
 }
 
+// --stats headless: one line with the frames run, the virtual time they
+// took (the machine's clock at the start of the frame the run stopped at)
+// and the wall time, the rate and the peak memory.
+TEST_F(CliBinary, HeadlessStatsGiveTheRunsFigures) {
+  const Outcome o = runFishtank({"--headless", "--frames", "400", "--stats"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  struct StopAt400 : vpc::FrameObserver {
+    vpc::Capture frameBegins(vpc::VirtualPc&, uint64_t f) override {
+      if (f == 400) throw vpc::RunStopped{0};
+      return vpc::Capture::none;
+    }
+    void frameScanned(const vpc::FrameImage&) override {}
+  } stop;
+  vpc::MachineConfig config;
+  config.redirectedStdout = [](std::span<const uint8_t>) {};
+  vpc::VirtualPc pc(config);
+  pc.setObserver(&stop);
+  pc.run(app::startProgram);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.3f", double(pc.now()) / double(vpc::UNITS_PER_SECOND));
+
+  unsigned long long frames = 0;
+  char virtualTime[32] = {}, unit[3] = {};
+  double wall = 0, rate = 0, realTimes = 0, mib = 0;
+  ASSERT_EQ(std::sscanf(o.err.c_str(),
+                        "fishtank: stats: %llu frames, %31s s of virtual time in %lf %2s of wall time (%lf frames a "
+                        "second, %lf times real time); peak memory %lf MiB",
+                        &frames, virtualTime, &wall, unit, &rate, &realTimes, &mib),
+            7)
+      << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  EXPECT_EQ(frames, 400u);
+  EXPECT_STREQ(virtualTime, expected);
+  EXPECT_GT(rate, 0);
+  EXPECT_GT(mib, 1) << "the machine's memory alone is more";
+}
+
 TEST_F(CliBinary, ExportArtWritesTheSheetWithThePalette) {
   const fs::path file = dir_ / "sheet.png";
   const Outcome o = runFishtank({"--export-art", file.string()});
