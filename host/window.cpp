@@ -19,6 +19,7 @@
 #include "host/run_outputs.h"
 #include "host/screenshot.h"
 #include "host/signals.h"
+#include "host/window_display.h"
 #include "host/window_keys.h"
 #include "host/window_stats.h"
 
@@ -27,37 +28,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int BASE_WIDTH = 640;  // the 4:3 picture at scale 1
-constexpr int BASE_HEIGHT = 480;
-// "Comfortably": the window, with its frame, leaves a tenth of the desktop.
-constexpr double DESKTOP_SHARE = 0.9;
 // The window's thread wakes at least this often to notice signals and events.
 constexpr int EVENT_WAIT_MS = 20;
-
-int defaultScale() {
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int byWidth = int(usable.w * DESKTOP_SHARE) / BASE_WIDTH;
-  const int byHeight = int(usable.h * DESKTOP_SHARE) / BASE_HEIGHT;
-  return std::max(1, std::min(byWidth, byHeight));
-}
-
-// Why no window can be shown, or empty once the video system is up. SDL
-// falls back to drivers that show nothing; only a driver asked for by name
-// (SDL_VIDEODRIVER) may be one of those.
-std::string displayProblem() {
-  const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
-  if (!driverNamed && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  if (!driverNamed && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
-    SDL_Quit();
-    return "the only video driver is \"" + driver + "\"";
-  }
-  return "";
-}
+// How long a window manager may take to frame the window once it is shown.
+constexpr std::chrono::seconds FRAME_WAIT{2};
 
 class Window {
  public:
@@ -71,8 +45,8 @@ class Window {
   }
 
   int run() {
-    if (std::string e = displayProblem(); !e.empty()) {
-      std::fprintf(stderr, "fishtank: no display available (%s); use --headless to run without a window\n", e.c_str());
+    if (std::string e = connectDisplay(); !e.empty()) {
+      std::fprintf(stderr, "fishtank: %s; use --headless to run without a window\n", e.c_str());
       return EXIT_NO_DISPLAY;
     }
     if (std::string e = open(); !e.empty()) {
@@ -113,11 +87,16 @@ class Window {
 
  private:
   std::string open() {
-    const int scale = options_.scale.value_or(defaultScale());
+    SDL_Rect bounds{0, 0, BASE_WIDTH, BASE_HEIGHT};
+    SDL_GetDisplayUsableBounds(0, &bounds);
+    usable_ = {bounds.x, bounds.y, bounds.w, bounds.h};
+    // The window manager's frame is known only once the window is shown.
+    const Placement place = placeWindow(usable_, {}, options_.scale);
+    if (!place.note.empty()) std::fprintf(stderr, "fishtank: %s\n", place.note.c_str());
+    scale_ = place.scale;
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("fishtank", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BASE_WIDTH * scale,
-                               BASE_HEIGHT * scale, flags);
+    window_ = SDL_CreateWindow("fishtank", place.x, place.y, BASE_WIDTH * scale_, BASE_HEIGHT * scale_, flags);
     if (window_ == nullptr) return SDL_GetError();
     SDL_SetWindowMinimumSize(window_, BASE_WIDTH / 2, BASE_HEIGHT / 2);
     SDL_DisplayMode mode{};
@@ -162,7 +141,27 @@ class Window {
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+    fitFrame();
     if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
+  }
+
+  // Once the window manager has framed the shown window: smaller if the
+  // frame does not fit the usable area. A window still unframed a little
+  // after it was shown has no frame.
+  void fitFrame() {
+    if (framed_ || stats_.presentedFrames() == 0) return;
+    if (Clock::now() - shownAt_ > FRAME_WAIT) framed_ = true;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    Decorations d;
+    if (SDL_GetWindowBordersSize(window_, &d.top, &d.left, &d.bottom, &d.right) != 0) framed_ = true;
+    if (framed_ || d.top + d.left + d.bottom + d.right == 0) return;
+    framed_ = true;
+    const Placement place = placeWindow(usable_, d, scale_);
+    if (place.scale == scale_) return;
+    if (options_.scale) std::fprintf(stderr, "fishtank: %s\n", place.note.c_str());
+    scale_ = place.scale;
+    SDL_SetWindowSize(window_, BASE_WIDTH * scale_, BASE_HEIGHT * scale_);
+    SDL_SetWindowPosition(window_, place.x, place.y);
   }
 
   // Takes in the newest picture, if it changed, and shows it.
@@ -184,7 +183,10 @@ class Window {
       shot_ = {};
     }
     if (!ok) return;
-    if (stats_.presentedFrames() == 0) SDL_ShowWindow(window_);  // only now, at its size and with its first picture
+    if (stats_.presentedFrames() == 0) {
+      SDL_ShowWindow(window_);  // only now, at its size and with its first picture
+      shownAt_ = Clock::now();
+    }
     stats_.presented(Clock::now());
     presenter_->present();
     exposed_ = false;
@@ -271,6 +273,10 @@ class Window {
   std::condition_variable wake_;
   bool woken_ = false;
   WindowStats stats_;
+  Area usable_;
+  int scale_ = 1;
+  bool framed_ = false;
+  Clock::time_point shownAt_{};
   bool exposed_ = false;
   bool screenshotWanted_ = false;
   DisplaySlots displaySlots_{0};  // the display's rate, when it tells it

@@ -25,11 +25,11 @@ using host_test::Process;
 // An X server of our own, on the first free display.
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  explicit VirtualDisplay(const std::string& size = "1280x1024") {
     const std::string xvfb = host::findOnPath("Xvfb");
     if (xvfb.empty()) return;
     server_ = std::make_unique<Process>(
-        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"});
     if (!server_->waitForStdout("\n", std::chrono::seconds(30))) return;
     display_ = server_->out().substr(0, server_->out().find('\n'));
     display_.insert(display_.begin(), ':');
@@ -145,20 +145,53 @@ double shareNotBlack(const Picture& p) {
   return double(std::count_if(p.rgb.begin(), p.rgb.end(), [](uint32_t c) { return c != 0; })) / double(p.rgb.size());
 }
 
+// The window, once it has shown its first frame.
+::Window waitForWindow(host_test::XClient& x) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  ::Window w = 0;
+  while ((w = x.find("fishtank")) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return w;
+}
+
 class HostWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (host::findOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
-    display_ = std::make_unique<VirtualDisplay>();
+    display_ = std::make_unique<VirtualDisplay>(screenSize());
     ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
   }
+  virtual std::string screenSize() const { return "1280x1024"; }
   std::vector<std::string> env() const { return {"DISPLAY=" + display_->name(), "WAYLAND_DISPLAY="}; }
+  // What the window shows now; empty when it cannot be read.
+  Picture shown(::Window w) const {
+    const std::string xwd = host::findOnPath("xwd");
+    if (xwd.empty()) return {};
+    const auto [code, dump] =
+        host_test::runToEnd({xwd, "-silent", "-id", std::to_string(w), "-display", display_->name()});
+    return code == 0 ? parseXwd(dump) : Picture{};
+  }
+  // A window manager on the display, for as long as the test runs; false
+  // when none is installed.
+  bool startManager() {
+    const std::string openbox = host::findOnPath("openbox");
+    if (openbox.empty()) return false;
+    manager_ =
+        std::make_unique<Process>(std::vector<std::string>{openbox, "--sm-disable", "--startup", "echo ready"}, env());
+    if (!manager_->waitForStdout("ready", std::chrono::seconds(30))) ADD_FAILURE() << "openbox did not start";
+    return true;
+  }
+  void TearDown() override {
+    if (manager_) manager_->signal(SIGTERM);
+  }
   std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<Process> manager_;
 };
 
 TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
-  const std::string xwd = host::findOnPath("xwd");
-  ASSERT_FALSE(xwd.empty()) << "xwd is not installed";
+  ASSERT_FALSE(host::findOnPath("xwd").empty()) << "xwd is not installed";
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
   // A frame of the opening page and one of the aquarium, the aquarium twice
   // as large, and through an SDL renderer (the GPU path, drawn here by SDL's
   // software renderer), whose machine runs on a thread of its own.
@@ -179,9 +212,7 @@ TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
     ASSERT_TRUE(window.started());
     ASSERT_TRUE(window.waitForStderr("paused at frame " + std::to_string(frame), std::chrono::seconds(120)))
         << window.err();
-    const auto [code, dump] = host_test::runToEnd({xwd, "-silent", "-name", "fishtank", "-display", display_->name()});
-    ASSERT_EQ(code, 0);
-    const Picture shown = parseXwd(dump);
+    const Picture shown = this->shown(waitForWindow(x));
     EXPECT_EQ(shown.width, 640 * scale);
     EXPECT_EQ(shown.height, 480 * scale) << "640x400 is shown at 4:3";
     if (shown.width != 640 * scale || shown.height != 480 * scale) continue;
@@ -232,15 +263,6 @@ TEST_F(HostWindow, TheEndOfTheProgramKeepsTheWindowUnlessAskedToClose) {
   EXPECT_EQ(staying.wait(), 143);
 }
 
-// The window, once it has shown its first frame.
-::Window waitForWindow(host_test::XClient& x) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  ::Window w = 0;
-  while ((w = x.find("fishtank")) == 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return w;
-}
-
 TEST_F(HostWindow, ClosingTheWindowEndsTheRunWithZero) {
   Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "30"}, env());
   ASSERT_TRUE(window.waitForStderr("paused at frame 30", std::chrono::seconds(60))) << window.err();
@@ -288,23 +310,16 @@ TEST_F(HostWindow, AKeyAfterTheEndLeavesWithTheProgramsCode) {
 // F11 fills the screen (1280x1024 here) with the picture at 4:3, letterboxed,
 // and gives the window back. Fullscreen is the window manager's to grant.
 TEST_F(HostWindow, F11TogglesFullscreen) {
-  const std::string xwd = host::findOnPath("xwd"), openbox = host::findOnPath("openbox");
-  ASSERT_FALSE(xwd.empty()) << "xwd is not installed";
-  if (openbox.empty()) GTEST_SKIP() << "no window manager: openbox is not installed";
-  Process manager({openbox, "--sm-disable", "--startup", "echo ready"}, env());
-  ASSERT_TRUE(manager.waitForStdout("ready", std::chrono::seconds(30))) << manager.err();
+  ASSERT_FALSE(host::findOnPath("xwd").empty()) << "xwd is not installed";
+  if (!startManager()) GTEST_SKIP() << "no window manager: openbox is not installed";
   Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "520"}, env());
   ASSERT_TRUE(window.waitForStderr("paused at frame 520", std::chrono::seconds(60))) << window.err();
   host_test::XClient x(display_->name());
   ASSERT_TRUE(x.ok());
   const ::Window w = waitForWindow(x);
-  auto shown = [&] {
-    const auto [code, dump] = host_test::runToEnd({xwd, "-silent", "-name", "fishtank", "-display", display_->name()});
-    return code == 0 ? parseXwd(dump) : Picture{};
-  };
   auto waitForWidth = [&](int width) {
     Picture p;
-    for (int i = 0; i < 100 && (p = shown()).width != width; ++i)
+    for (int i = 0; i < 100 && (p = shown(w)).width != width; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return p;
   };
@@ -340,7 +355,6 @@ TEST_F(HostWindow, F11TogglesFullscreen) {
   EXPECT_EQ(waitForWidth(640).height, 480);
   window.signal(SIGTERM);
   EXPECT_EQ(window.wait(), 143);
-  manager.signal(SIGTERM);
 }
 
 TEST_F(HostWindow, F12SavesBothScreenshotsInTheCurrentDirectory) {
@@ -361,12 +375,88 @@ TEST_F(HostWindow, F12SavesBothScreenshotsInTheCurrentDirectory) {
   fs::remove_all(dir);
 }
 
-TEST(HostWindowDisplay, NoDisplayIsOneLineSuggestingHeadless) {
-  Process window({FISHTANK_BINARY}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
-  EXPECT_EQ(window.wait(), 1);
-  EXPECT_EQ(std::count(window.err().begin(), window.err().end(), '\n'), 1) << window.err();
-  EXPECT_EQ(window.err().rfind("fishtank: ", 0), 0u) << window.err();
-  EXPECT_NE(window.err().find("--headless"), std::string::npos) << window.err();
+// A display number no X server has taken here.
+std::string unusedDisplay() {
+  int n = 900;
+  while (fs::exists(fs::path("/tmp/.X11-unix/X").concat(std::to_string(n)))) ++n;
+  std::string name = std::to_string(n);
+  name.insert(name.begin(), ':');
+  return name;
+}
+
+// With its frame, the window fits the desktop: by default the largest whole
+// scale that does, and a scale too large for it falls back to that, saying
+// so. On 1920x1050 (1080p less a panel) that is 2; on 1280x1000 scale 2
+// fits only without a frame, and the window shrinks once it has one.
+TEST(HostWindowPlaced, TheWindowFitsTheDesktopWithItsFrame) {
+  if (host::findOnPath("Xvfb").empty() || host::findOnPath("xwd").empty()) GTEST_SKIP() << "no Xvfb or xwd";
+  const std::string openbox = host::findOnPath("openbox");
+  if (openbox.empty()) GTEST_SKIP() << "no window manager: openbox is not installed";
+  const struct {
+    std::string screen;
+    std::vector<std::string> scale;
+    int width;
+    bool said;
+  } cases[] = {{"1920x1050", {}, 1280, false},
+               {"1920x1050", {"--scale", "3"}, 1280, true},
+               {"1920x1050", {"--scale", "1"}, 640, false},
+               {"1280x1000", {}, 640, false},
+               {"1280x1000", {"--scale", "2"}, 640, true}};
+  for (const auto& [screen, scale, width, said] : cases) {
+    SCOPED_TRACE(screen + (scale.empty() ? " default scale" : " --scale " + scale[1]));
+    VirtualDisplay display(screen);
+    ASSERT_TRUE(display.ok());
+    const std::vector<std::string> env{"DISPLAY=" + display.name(), "WAYLAND_DISPLAY="};
+    Process manager({openbox, "--sm-disable", "--startup", "echo ready"}, env);
+    ASSERT_TRUE(manager.waitForStdout("ready", std::chrono::seconds(30)));
+    std::vector<std::string> args{FISHTANK_BINARY, "--pause-at", "30"};
+    args.insert(args.end(), scale.begin(), scale.end());
+    Process window(args, env);
+    ASSERT_TRUE(window.waitForStderr("paused at frame 30", std::chrono::seconds(60))) << window.err();
+    host_test::XClient x(display.name());
+    ASSERT_TRUE(x.ok());
+    const ::Window w = waitForWindow(x);
+    ASSERT_NE(w, 0u);
+    // The window manager frames the window a little after it is shown.
+    const int screenW = std::stoi(screen), screenH = std::stoi(screen.substr(screen.find('x') + 1));
+    host_test::XClient::Box outer, inside;
+    for (int i = 0; i < 50; ++i) {
+      outer = x.outer(w);
+      inside = x.inside(w);
+      if (outer.height > inside.height && inside.width == width && outer.y + outer.height <= screenH) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(inside.width, width);
+    EXPECT_EQ(inside.height, width * 3 / 4);
+    EXPECT_GT(outer.height, inside.height) << "framed, with a title bar";
+    EXPECT_GE(outer.x, 0);
+    EXPECT_GE(outer.y, 0) << "the title bar is on the screen";
+    EXPECT_LE(outer.x + outer.width, screenW);
+    EXPECT_LE(outer.y + outer.height, screenH);
+    EXPECT_EQ(window.err().find("does not fit") != std::string::npos, said) << window.err();
+    window.signal(SIGTERM);
+    EXPECT_EQ(window.wait(), 143);
+    manager.signal(SIGTERM);
+  }
+}
+
+TEST(HostWindowDisplay, NoDisplayIsOneLineNamingItAndSuggestingHeadless) {
+  const std::string wrong = unusedDisplay();
+  std::string named = "cannot connect to the X display \"";
+  named.append(wrong).append("\" named by DISPLAY");
+  const struct {
+    std::string display;
+    std::string says;
+  } cases[] = {{"", "neither DISPLAY nor WAYLAND_DISPLAY is set"}, {wrong, named}};
+  for (const auto& [display, says] : cases) {
+    Process window({FISHTANK_BINARY}, {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+    EXPECT_EQ(window.wait(), 1);
+    const std::string& err = window.err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("fishtank: ", 0), 0u) << err;
+    EXPECT_NE(err.find(says), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

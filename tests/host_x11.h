@@ -51,8 +51,8 @@ class XClient {
 
   bool ok() const { return display_ != nullptr; }
 
-  // The window with this name, once it is shown; or 0. It is a child of the
-  // root, or deeper inside a window manager's frame.
+  // The window whose name starts with `name`, once it is shown; or 0. It is
+  // a child of the root, or deeper inside a window manager's frame.
   Window find(const std::string& name, Window under = 0) {
     Window root = under != 0 ? under : DefaultRootWindow(display_), parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -62,7 +62,8 @@ class XClient {
       char* title = nullptr;
       if (fetchName_(display_, children[i], &title) != 0 && title != nullptr) {
         XWindowAttributes a{};
-        if (name == title && getWindowAttributes_(display_, children[i], &a) != 0 && a.map_state == IsViewable)
+        if (std::string(title).rfind(name, 0) == 0 && getWindowAttributes_(display_, children[i], &a) != 0 &&
+            a.map_state == IsViewable)
           found = children[i];
         free_(title);
       }
@@ -70,6 +71,40 @@ class XClient {
     }
     if (children != nullptr) free_(children);
     return found;
+  }
+
+  // The window's name, as its title bar shows it.
+  std::string title(Window w) {
+    char* t = nullptr;
+    if (fetchName_(display_, w, &t) == 0 || t == nullptr) return "";
+    std::string text = t;
+    free_(t);
+    return text;
+  }
+
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  // Where the window is on the screen, with the window manager's frame
+  // around it if it has one.
+  Box outer(Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    while (queryTree_(display_, w, &root, &parent, &children, &count) != 0) {
+      if (children != nullptr) free_(children);
+      if (parent == root || parent == 0) break;
+      w = parent;
+    }
+    XWindowAttributes a{};
+    if (getWindowAttributes_(display_, w, &a) == 0) return {};
+    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+  }
+
+  // The window's own size, inside any frame.
+  Box inside(Window w) {
+    XWindowAttributes a{};
+    if (getWindowAttributes_(display_, w, &a) == 0) return {};
+    return {a.x, a.y, a.width, a.height};
   }
 
   // Presses (or releases) the key with this key symbol in the window, which
