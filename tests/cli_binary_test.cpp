@@ -242,7 +242,19 @@ TEST_F(CliBinary, HelpAndVersion) {
   EXPECT_NE(help.out.find("--capture-range"), std::string::npos);
   const Outcome version = runFishtank({"--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out.rfind("fishtank ", 0), 0u) << version.out;
+  // The git revision is told when the source is a checkout: twelve hex digits.
+  const std::string plain = "fishtank " FISHTANK_VERSION "\n";
+  if (!fs::exists(fs::path(FISHTANK_SOURCE_DIR) / ".git")) {
+    EXPECT_EQ(version.out, plain);
+  } else {
+    const std::string prefix = "fishtank " FISHTANK_VERSION " (git ";
+    ASSERT_EQ(version.out.rfind(prefix, 0), 0u) << version.out;
+    std::string revision = version.out.substr(prefix.size());
+    for (const std::string end : {")\n", "-modified)\n"})
+      if (revision.size() == 12 + end.size() && revision.ends_with(end)) revision.resize(12);
+    EXPECT_EQ(revision.size(), 12u) << version.out;
+    EXPECT_EQ(revision.find_first_not_of("0123456789abcdef"), std::string::npos) << version.out;
+  }
 }
 
 }  // namespace
