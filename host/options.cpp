@@ -233,7 +233,7 @@ constexpr auto OPTIONS =
 constexpr std::array<SectionNote, 1> NOTES = {{
     {WINDOW,
      "Keys: F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at 640x480 and fishtank-NNNN-native.png "
-     "in the current directory); all other keys reach the virtual keyboard."},
+     "in fishtank/ of the pictures directory, else in the current one); all other keys reach the virtual keyboard."},
 }};
 
 constexpr std::string_view HELP_HEAD = R"(Usage: fishtank [OPTION]...

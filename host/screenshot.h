@@ -1,6 +1,8 @@
 // Screenshots: the picture as shown, at 4:3, and at its native size.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "host/png_file.h"
@@ -18,5 +20,18 @@ struct ScreenshotResult {
   std::string scaledPath, nativePath;
 };
 ScreenshotResult saveScreenshot(const RgbPicture& frame, const std::string& dir = ".");
+
+// An environment variable's value, or null.
+using Environment = std::function<const char*(const char*)>;
+
+// The user's pictures directory: $XDG_PICTURES_DIR, else the one named in
+// user-dirs.dirs ($XDG_CONFIG_HOME, else ~/.config), else ~/Pictures. Empty
+// when there is no home to find it in. It may not exist.
+std::filesystem::path picturesDirectory(const Environment& env);
+
+// Where screenshots go: fishtank/ in the pictures directory, made if missing,
+// when that directory exists; else the current directory.
+std::string screenshotDirectory(const Environment& env);
+std::string screenshotDirectory();  // from the process's environment
 
 }  // namespace host

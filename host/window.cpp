@@ -214,7 +214,7 @@ class Window {
   }
 
   void screenshot(const RgbPicture& picture) {
-    const ScreenshotResult r = saveScreenshot(picture);
+    const ScreenshotResult r = saveScreenshot(picture, screenshotDirectory());
     if (!r.error.empty()) {
       std::fprintf(stderr, "fishtank: %s\n", r.error.c_str());
     } else {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/frame_changes.h"
@@ -106,6 +109,60 @@ TEST_F(HostScreenshot, NumberedPairsNeverReplaceAFile) {
   };
   EXPECT_EQ(size(first.scaledPath), std::pair(640, 480));
   EXPECT_EQ(size(first.nativePath), std::pair(720, 400));
+}
+
+// The pictures directory from a given environment and user-dirs.dirs.
+TEST_F(HostScreenshot, PicturesDirectoryFollowsTheUserDirectories) {
+  const std::string home = dir_.string();
+  const auto userDirs = [this](const std::string& config, const std::string& text) {
+    fs::create_directories(dir_ / config);
+    std::ofstream(dir_ / config / "user-dirs.dirs") << text;
+  };
+  userDirs(".config",
+           "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  userDirs("quoted", "XDG_PICTURES_DIR=\"/srv/My \\\"Shots\\\"\"\n");
+  userDirs("twice", "XDG_PICTURES_DIR=\"/srv/first\"\nXDG_PICTURES_DIR=\"/srv/later\"\n");
+  userDirs("disabled", "XDG_PICTURES_DIR=\"$HOME/\"\n");
+  const struct {
+    std::map<std::string, std::string> env;
+    std::string expected;
+  } cases[] = {
+      {{{"HOME", home}}, home + "/Bilder"},
+      {{{"HOME", home}, {"XDG_PICTURES_DIR", "/data/pictures"}}, "/data/pictures"},
+      {{{"HOME", home}, {"XDG_PICTURES_DIR", "relative"}}, home + "/Bilder"},
+      {{{"HOME", home}, {"XDG_CONFIG_HOME", home + "/quoted"}}, "/srv/My \"Shots\""},
+      {{{"HOME", home}, {"XDG_CONFIG_HOME", home + "/twice"}}, "/srv/later"},
+      {{{"HOME", home}, {"XDG_CONFIG_HOME", home + "/disabled"}}, home + "/Pictures"},
+      {{{"HOME", home}, {"XDG_CONFIG_HOME", home + "/none"}}, home + "/Pictures"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    const host::Environment env = [&c](const char* name) -> const char* {
+      const auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(host::picturesDirectory(env).string(), c.expected) << c.expected;
+  }
+}
+
+// fishtank/ is made in a pictures directory that exists; without one, or when
+// fishtank/ cannot be had, the current directory as before.
+TEST_F(HostScreenshot, ScreenshotsGoUnderFishtankInThePicturesDirectory) {
+  const auto in = [](const fs::path& pictures) {
+    return [p = pictures.string()](const char* name) -> const char* {
+      return std::string_view(name) == "XDG_PICTURES_DIR" ? p.c_str() : nullptr;
+    };
+  };
+  fs::create_directories(dir_ / "pictures");
+  EXPECT_EQ(host::screenshotDirectory(in(dir_ / "pictures")), (dir_ / "pictures/fishtank").string());
+  EXPECT_TRUE(fs::is_directory(dir_ / "pictures/fishtank"));
+  EXPECT_EQ(host::screenshotDirectory(in(dir_ / "pictures")), (dir_ / "pictures/fishtank").string()) << "again";
+  EXPECT_EQ(host::screenshotDirectory(in(dir_ / "missing")), ".");
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  fs::create_directories(dir_ / "taken");
+  std::ofstream(dir_ / "taken/fishtank") << "a file";
+  EXPECT_EQ(host::screenshotDirectory(in(dir_ / "taken")), ".");
 }
 
 #ifdef FISHTANK_HAVE_WINDOW

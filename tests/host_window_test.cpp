@@ -357,21 +357,25 @@ TEST_F(HostWindow, F11TogglesFullscreen) {
   EXPECT_EQ(window.wait(), 143);
 }
 
-TEST_F(HostWindow, F12SavesBothScreenshotsInTheCurrentDirectory) {
+TEST_F(HostWindow, F12SavesBothScreenshotsInThePicturesDirectory) {
   const fs::path dir = host_test::makeTempDir("fishtank-f12");
   ASSERT_FALSE(dir.empty());
-  Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "200"}, env(), dir.string());
+  fs::create_directory(dir / "pictures");
+  std::vector<std::string> environment = env();
+  environment.push_back("XDG_PICTURES_DIR=" + (dir / "pictures").string());
+  Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "200"}, environment, dir.string());
   ASSERT_TRUE(window.waitForStderr("paused at frame 200", std::chrono::seconds(60))) << window.err();
   host_test::XClient x(display_->name());
   ASSERT_TRUE(x.ok());
   const ::Window w = waitForWindow(x);
   x.key(w, XK_F12, true);
   x.key(w, XK_F12, false);
-  EXPECT_TRUE(window.waitForStderr("saved", std::chrono::seconds(30))) << window.err();
+  const fs::path shot = dir / "pictures/fishtank/fishtank-0001.png";
+  EXPECT_TRUE(window.waitForStderr("saved " + shot.string(), std::chrono::seconds(30))) << window.err();
   window.signal(SIGTERM);
   EXPECT_EQ(window.wait(), 143);
-  EXPECT_TRUE(fs::exists(dir / "fishtank-0001.png"));
-  EXPECT_TRUE(fs::exists(dir / "fishtank-0001-native.png"));
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_TRUE(fs::exists(dir / "pictures/fishtank/fishtank-0001-native.png"));
   fs::remove_all(dir);
 }
 
