@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <csetjmp>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Encoding {
   std::span<const png_color> palette;  // for PNG_COLOR_TYPE_PALETTE
   const uint8_t* pixels = nullptr;
   size_t rowBytes = 0;
+  int transparentIndex = -1;
 };
 
 // The encoded file, in a buffer reserved for the worst case, so that
@@ -52,6 +54,10 @@ bool encode(const Encoding& picture, Output& out) {
   out.bytes.clear();
   out.bytes.reserve(raw + raw / 64 + 4096);
   std::vector<png_bytep> rows(size_t(picture.height));
+  // Entries up to the transparent one are listed, all opaque but it.
+  std::array<png_byte, 256> alpha;
+  alpha.fill(255);
+  if (picture.transparentIndex >= 0) alpha[size_t(picture.transparentIndex)] = 0;
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = const_cast<png_bytep>(picture.pixels + y * picture.rowBytes);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onPngError, onPngWarning);
   if (png == nullptr) {
@@ -70,6 +76,7 @@ bool encode(const Encoding& picture, Output& out) {
   if (picture.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);  // filters rarely help indexed pictures
+    if (picture.transparentIndex >= 0) png_set_tRNS(png, info, alpha.data(), picture.transparentIndex + 1, nullptr);
   }
   png_set_compression_level(png, 6);
   png_write_info(png, info);
@@ -93,9 +100,9 @@ std::string writePng(const std::string& path, const IndexedPicture& picture, IfE
   std::array<png_color, 256> palette{};
   for (size_t i = 0; i < palette.size(); ++i)
     palette[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
-  return encodeAndWrite(
-      path, ifExists,
-      {picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette, picture.pixels.data(), size_t(picture.width)});
+  return encodeAndWrite(path, ifExists,
+                        {picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette, picture.pixels.data(),
+                         size_t(picture.width), picture.transparentIndex});
 }
 
 std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists) {

@@ -16,6 +16,7 @@ struct IndexedPicture {
   int height = 0;
   std::span<const uint8_t> pixels;  // width * height indices, row by row
   std::span<const uint8_t, 768> palette;
+  int transparentIndex = -1;  // a palette index that shows nothing, or -1
 };
 
 // 8-bit RGB from 0x00RRGGBB words.

@@ -1,0 +1,19 @@
+# Writes OUTPUT, the manual page, from the --help and --version of PROGRAM
+# with help2man and the sections of INCLUDE. The date is that of
+# SOURCE_DATE_EPOCH when it is set (reproducible builds), else today, written
+# as an ISO date, which every man formatter reads.
+string(TIMESTAMP date "%Y-%m-%d" UTC)
+string(TIMESTAMP epoch "%s" UTC)
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+execute_process(
+  COMMAND ${HELP2MAN} --no-info --section=6 --manual=Games --version-string=${VERSION} --include=${INCLUDE}
+          --output=${OUTPUT}.new ${PROGRAM}
+  RESULT_VARIABLE failed)
+if(failed)
+  file(REMOVE ${OUTPUT}.new)
+  message(FATAL_ERROR "help2man failed on ${PROGRAM}")
+endif()
+file(READ ${OUTPUT}.new page)
+string(REGEX REPLACE "\n\\.TH ([^ ]+) \"6\" \"[^\"]*\"" "\n.TH \\1 \"6\" \"${date}\"" page "${page}")
+file(WRITE ${OUTPUT} "${page}")
+file(REMOVE ${OUTPUT}.new)

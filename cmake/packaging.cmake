@@ -1,0 +1,101 @@
+# Installing and packaging: the program, its manual page, the desktop entry,
+# icon and AppStream metainfo, and the Debian package (cpack -G DEB).
+include(GNUInstallDirs)
+
+set(FISHTANK_APP_ID "example.fishtank.fishtank" CACHE STRING
+    "Reverse-DNS name of the desktop entry and the AppStream component")
+set(FISHTANK_HOMEPAGE "https://fishtank.example/" CACHE STRING "The project's home page")
+set(FISHTANK_SCREENSHOT_URL "${FISHTANK_HOMEPAGE}images/aquarium.png" CACHE STRING
+    "Where software centres fetch the screenshot (docs/images/aquarium.png)")
+set(FISHTANK_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX expression of the project's licence")
+set(FISHTANK_MAINTAINER "fishtank maintainers <maintainers@users.noreply.c-seed-a44e0fbe.example>" CACHE STRING
+    "Maintainer of the Debian package")
+option(FISHTANK_MANPAGE "Generate the manual page with help2man" ON)
+
+set(DIST ${CMAKE_CURRENT_SOURCE_DIR}/dist)
+set(DIST_OUT ${CMAKE_CURRENT_BINARY_DIR}/dist)
+
+install(TARGETS fishtank RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page: the options come from --help itself, so the page cannot
+# fall behind the program; the rest from dist/fishtank.h2m.
+if(FISHTANK_MANPAGE)
+  find_program(HELP2MAN help2man)
+  if(NOT HELP2MAN)
+    message(FATAL_ERROR "help2man not found: install it (tools/setup.sh does), or configure with -DFISHTANK_MANPAGE=OFF")
+  endif()
+  add_custom_command(
+    OUTPUT ${DIST_OUT}/fishtank.6
+    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=$<TARGET_FILE:fishtank> -DVERSION=${PROJECT_VERSION}
+            -DINCLUDE=${DIST}/fishtank.h2m -DOUTPUT=${DIST_OUT}/fishtank.6 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
+    DEPENDS fishtank ${DIST}/fishtank.h2m ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
+    COMMENT "Writing the manual page"
+    VERBATIM)
+  add_custom_target(manpage ALL DEPENDS ${DIST_OUT}/fishtank.6)
+  install(FILES ${DIST_OUT}/fishtank.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
+
+# The icon: the goldfish from the compiled art sheet, in the hicolor theme.
+add_executable(fishtank_icon tools/icon.cpp)
+target_link_libraries(fishtank_icon PRIVATE fishtank_host)
+set(FISHTANK_ICON_SIZES 32 48 64 128 256)
+set(icons "")
+foreach(size ${FISHTANK_ICON_SIZES})
+  set(icon ${DIST_OUT}/icons/${size}x${size}/fishtank.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${DIST_OUT}/icons/${size}x${size}
+    COMMAND fishtank_icon ${size} ${icon}
+    DEPENDS fishtank_icon
+    VERBATIM)
+  list(APPEND icons ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icons})
+
+install(FILES ${DIST}/fishtank.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        RENAME ${FISHTANK_APP_ID}.desktop)
+configure_file(${DIST}/fishtank.metainfo.xml.in ${DIST_OUT}/${FISHTANK_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${DIST_OUT}/${FISHTANK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${DIST}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The installed tree and its files, checked by the tools their readers use.
+if(FISHTANK_TESTS)
+  enable_testing()
+  set(installed ${CMAKE_CURRENT_BINARY_DIR}/installed-tree)
+  foreach(check tree manpage desktop appstream)
+    add_test(NAME Install.${check}
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/installed.sh ${check} ${CMAKE_CURRENT_BINARY_DIR} ${installed})
+    set_tests_properties(Install.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    if(check STREQUAL tree)
+      set_tests_properties(Install.${check} PROPERTIES FIXTURES_SETUP installed)
+    else()
+      set_tests_properties(Install.${check} PROPERTIES FIXTURES_REQUIRED installed)
+    endif()
+  endforeach()
+endif()
+
+# --- the Debian package: cpack -G DEB in the build directory ------------------
+set(CPACK_PACKAGE_NAME fishtank)
+set(CPACK_PACKAGE_VENDOR "fishtank maintainers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "aquarium intro of a dial-up bulletin board, on a virtual VGA PC")
+set(CPACK_PACKAGE_DESCRIPTION
+    "fishtank is the aquarium advertisement intro of a dial-up bulletin board, a\n"
+    "demo for MS-DOS and a VGA card, rebuilt over a small deterministic virtual PC\n"
+    "of its own, exact to the scan line. It runs in a window in real time, or\n"
+    "without one to capture its frames as PNG files or record them as a video.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_CONTACT "${FISHTANK_MAINTAINER}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${FISHTANK_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The manual page and the Debian changelog, compressed as Debian wants them.
+configure_file(${DIST}/deb-staging.cmake.in ${DIST_OUT}/deb-staging.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${DIST_OUT}/deb-staging.cmake)
+include(CPack)

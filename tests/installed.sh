@@ -1,0 +1,86 @@
+#!/bin/sh
+# The installed tree: `installed.sh CHECK BUILD_DIR DESTDIR`.
+#   tree      installs BUILD_DIR into DESTDIR (prefix /usr) and checks that
+#             every file is there and that the installed program runs
+#   manpage   the manual page: lint-clean for mandoc and groff, every
+#             option of --help in it
+#   desktop   the desktop entry, for desktop-file-validate
+#   appstream the metainfo with its desktop entry and icons, for appstreamcli
+# Exit 77 (skipped) when a checking tool is not installed.
+set -eu
+check=$1 build=$2 root=$3
+usr=$root/usr
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+need() {
+  command -v "$1" > /dev/null || {
+    echo "SKIP: $1 is not installed (tools/setup.sh installs it)"
+    exit 77
+  }
+}
+# Runs a checker that must say nothing and succeed.
+quiet() {
+  out=$("$@" 2>&1) || fail "$* failed: $out"
+  [ -z "$out" ] || fail "$* complained: $out"
+}
+
+app_id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$usr"/share/metainfo/*.metainfo.xml 2> /dev/null || true)
+
+case $check in
+tree)
+  rm -rf "$root"
+  DESTDIR=$root cmake --install "$build" --prefix /usr > /dev/null
+  for f in bin/fishtank share/man/man6/fishtank.6 share/doc/fishtank/copyright \
+    share/icons/hicolor/32x32/apps/fishtank.png share/icons/hicolor/48x48/apps/fishtank.png \
+    share/icons/hicolor/64x64/apps/fishtank.png share/icons/hicolor/128x128/apps/fishtank.png \
+    share/icons/hicolor/256x256/apps/fishtank.png; do
+    [ -s "$usr/$f" ] || fail "not installed: /usr/$f"
+  done
+  app_id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$usr"/share/metainfo/*.metainfo.xml)
+  [ -n "$app_id" ] || fail "no metainfo in /usr/share/metainfo"
+  [ -s "$usr/share/applications/$app_id.desktop" ] || fail "no desktop entry $app_id.desktop"
+  [ -x "$usr/bin/fishtank" ] || fail "/usr/bin/fishtank is not executable"
+  for size in 32 48 64 128 256; do
+    file "$usr/share/icons/hicolor/${size}x$size/apps/fishtank.png" | grep -q "PNG image data, $size x $size," ||
+      fail "the ${size}x$size icon is not a $size-pixel PNG"
+  done
+  version=$("$usr/bin/fishtank" --version) || fail "the installed fishtank --version failed"
+  echo "$version" | grep -Eq '^fishtank [0-9]+\.[0-9]+\.[0-9]+( \(git [0-9a-f]{12}(-modified)?\))?$' ||
+    fail "unexpected --version: $version"
+  frames=$root/frames
+  mkdir "$frames"
+  "$usr/bin/fishtank" --headless --frames 20 --capture-dir "$frames" --capture rendered --capture-range 19:19 ||
+    fail "the installed fishtank did not run headless"
+  [ -s "$frames/frame-000019.png" ] || fail "the headless run wrote no frame"
+  rm -r "$frames"
+  ;;
+manpage)
+  need mandoc
+  need man
+  page=$usr/share/man/man6/fishtank.6
+  quiet mandoc -T lint -W warning "$page"
+  # groff's warnings, as man shows them; the page itself goes nowhere.
+  out=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null) || fail "man failed: $out"
+  [ -z "$out" ] || fail "groff complained: $out"
+  text=$(mandoc -T ascii "$page" | sed "s/.\x08//g")
+  for option in $("$usr/bin/fishtank" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    echo "$text" | grep -q -e "$option" || fail "the manual page lacks $option"
+  done
+  for section in SYNOPSIS DESCRIPTION KEYS "EXIT STATUS" FILES ENVIRONMENT EXAMPLES; do
+    echo "$text" | grep -q "^$section\$" || fail "the manual page lacks the section $section"
+  done
+  ;;
+desktop)
+  need desktop-file-validate
+  quiet desktop-file-validate "$usr/share/applications/$app_id.desktop"
+  ;;
+appstream)
+  need appstreamcli
+  out=$(appstreamcli validate-tree --no-net "$root" 2>&1) || fail "appstreamcli validate-tree: $out"
+  echo "$out"
+  ;;
+*) fail "unknown check $check" ;;
+esac
