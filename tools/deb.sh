@@ -1,0 +1,29 @@
+#!/bin/sh
+# Builds the Debian package, fishtank_VERSION_ARCH.deb, and checks it with
+# lintian. A build of its own (build-deb, or $FISHTANK_DEB_BUILD_DIR): the
+# program goes to /usr/games as Debian's games do, built with Debian's
+# hardening flags, and the files are dated by the last commit so that the
+# same tree gives the same package.
+set -eu
+
+root_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${FISHTANK_DEB_BUILD_DIR:-$root_dir/build-deb}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$root_dir" log -1 --format=%ct 2> /dev/null || date +%s)
+fi
+export SOURCE_DATE_EPOCH
+# Every hardening flag Debian knows, bindnow and PIE included.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+
+cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_INSTALL_BINDIR=games -DFISHTANK_TESTS=OFF -DFISHTANK_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" > /dev/null
+cmake --build "$build_dir" -j "$(nproc)" > /dev/null
+rm -f "$build_dir"/fishtank_*.deb
+(cd "$build_dir" && cpack -G DEB > /dev/null)
+deb=$(ls "$build_dir"/fishtank_*.deb)
+echo "$deb"
+dpkg-deb --field "$deb" Package Version Architecture Section Depends Recommends
+# Errors and warnings fail; the informational tags are shown.
+lintian --fail-on error,warning --display-info "$deb"
