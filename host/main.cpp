@@ -12,6 +12,7 @@
 #include "host/options.h"
 #include "host/preflight.h"
 #include "host/signals.h"
+#include "host/standard_streams.h"
 #include "host/version.h"
 #ifdef FISHTANK_HAVE_WINDOW
 #include "host/window.h"
@@ -24,9 +25,20 @@ int usageError(const std::string& message) {
   return host::EXIT_USAGE;
 }
 
+// --help and --version: text that must reach standard output whole. A
+// closed pipe ends quietly, as it would with SIGPIPE at its default.
+int print(const std::string& text) {
+  if (host::writeStandardOutput(text)) return 0;
+  if (host::stopSignal() == SIGPIPE) return host::exitCodeForSignal(SIGPIPE);
+  std::fprintf(stderr, "fishtank: %s\n", host::standardOutputError().c_str());
+  return host::EXIT_OUTPUT_FAILED;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a file must never become standard output.
+  if (!host::openStandardStreams()) return host::EXIT_OUTPUT_FAILED;
   const auto processStart = std::chrono::steady_clock::now();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const host::ParseResult parsed = host::parseCommandLine(args);
@@ -34,8 +46,8 @@ int main(int argc, char** argv) {
   const host::Options& options = parsed.options;
 
   switch (options.action) {
-    case host::Action::help: std::fputs(host::helpText().c_str(), stdout); return 0;
-    case host::Action::version: std::printf("%s\n", host::versionString()); return 0;
+    case host::Action::help: return print(host::helpText());
+    case host::Action::version: return print(std::string(host::versionString()) + "\n");
     case host::Action::exportArt: {
       if (std::string e = host::checkOutputFile("--export-art", options.exportArt, options.overwrite); !e.empty())
         return usageError(e);

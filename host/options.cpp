@@ -244,9 +244,9 @@ Without options, opens a window and runs the intro in real time.
 
 constexpr std::string_view HELP_TAIL = R"(
 Exit status: the program's exit code (0 after the credits, 1 when the display
-is refused), 0 when --frames ended the run or the window was closed, 130 and
-143 after Ctrl+C and SIGTERM, 1 when no display is available or a file could
-not be written, 2 for a bad command line.
+is refused), 0 when --frames ended the run or the window was closed, 130,
+143 and 129 after Ctrl+C, SIGTERM and SIGHUP, 1 when no display is available
+or a file could not be written, 2 for a bad command line.
 )";
 
 // What depends on the values together: every frame named must lie in the run.

@@ -1,5 +1,7 @@
 #include "host/run_outputs.h"
 
+#include "host/standard_streams.h"
+
 namespace host {
 
 RunOutputs::RunOutputs(const Options& options)
@@ -29,6 +31,7 @@ void RunOutputs::frameScanned(const vpc::FrameImage& image) {
 }
 
 std::string RunOutputs::error() {
+  if (std::string e = standardOutputError(); !e.empty()) return e;
   if (writer_)
     if (std::string e = writer_->error(); !e.empty()) return e;
   return recorder_ ? recorder_->error() : "";
@@ -37,6 +40,7 @@ std::string RunOutputs::error() {
 std::string RunOutputs::finish() {
   const std::string captured = writer_ ? writer_->finish() : "";
   const std::string recorded = recorder_ ? recorder_->finish() : "";
+  if (std::string e = standardOutputError(); !e.empty()) return e;
   return captured.empty() ? recorded : captured;
 }
 

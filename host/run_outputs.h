@@ -1,4 +1,5 @@
-// The files a run writes while it runs: captured PNG frames and the video.
+// What a run writes while it runs: captured PNG frames, the video, and
+// the DOS output on standard output.
 #pragma once
 
 #include <memory>
@@ -20,9 +21,11 @@ class RunOutputs {
   // What to capture of frame n; `presenting` when a window shows every frame.
   vpc::Capture wanted(uint64_t n, bool presenting) const;
   void frameScanned(const vpc::FrameImage& image);
-  // The first failure so far, or empty.
+  // The first failure so far (a file, the recording, standard output), or
+  // empty.
   std::string error();
-  // Waits until everything is written and the video is closed.
+  // Waits until everything is written and the video is closed; the first
+  // failure, or empty.
   std::string finish();
 
  private:

@@ -3,24 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "host/keys.h"
+#include "host/standard_streams.h"
 #include "platform/pc.h"
 
 namespace host {
-namespace {
-
-void writeAll(int fd, std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed or full output loses the text, as under DOS
-    bytes = bytes.subspan(size_t(n));
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 RunScript::RunScript(const Options& options) : frames_(options.frames) {
   struct Timed {
@@ -55,7 +44,8 @@ vpc::MachineConfig machineConfig(const Options& options) {
   config.displayCode = options.displayCode;
   const bool redirect = options.dosOutput == DosOutput::standardOutput ||
                         (options.dosOutput == DosOutput::automatic && !isatty(STDOUT_FILENO));
-  if (redirect) config.redirectedStdout = [](std::span<const uint8_t> bytes) { writeAll(STDOUT_FILENO, bytes); };
+  // A failed write stops the run (see writeStandardOutput); the text is lost.
+  if (redirect) config.redirectedStdout = [](std::span<const uint8_t> bytes) { writeStandardOutput(bytes); };
   return config;
 }
 

@@ -9,6 +9,8 @@ namespace {
 std::atomic<int> g_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
 // A second signal while the first is still being acted on ends the process
 // at once, in case finishing the run hangs.
 extern "C" void noteSignal(int signal) {
@@ -25,8 +27,12 @@ void installStopSignals() {
   action.sa_handler = noteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int s : STOP_SIGNALS) sigaction(s, &action, nullptr);
+}
+
+void requestStop(int signal) {
+  int none = 0;
+  g_signal.compare_exchange_strong(none, signal);
 }
 
 int stopSignal() { return g_signal.load(); }

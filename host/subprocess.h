@@ -50,7 +50,7 @@ struct Ending {
   std::string describe() const;
 };
 
-// A started child. Every child begins with SIGINT, SIGTERM and SIGPIPE at
+// A started child. Every child begins with SIGINT, SIGTERM, SIGHUP and SIGPIPE at
 // their defaults and no signal blocked, whatever this process does with
 // them. One that is still running when its Subprocess goes is killed.
 class Subprocess {

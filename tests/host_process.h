@@ -148,13 +148,18 @@ inline Outcome outcomeOf(Process& p) {
   return o;
 }
 
-// Runs the binary to its end, its stdout and stderr read through pipes (so
+// Runs a program to its end, its stdout and stderr read through pipes (so
 // stdout is not a terminal, as in any script), with `env` as for Process.
+inline Outcome runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+  Process p(argv, env);
+  return outcomeOf(p);
+}
+
+// The same for the binary.
 inline Outcome runFishtank(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
   std::vector<std::string> argv = {FISHTANK_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
-  Process p(argv, env);
-  return outcomeOf(p);
+  return runProgram(argv, env);
 }
 
 // Runs a program to its end; {exit code, stdout}.

@@ -225,11 +225,12 @@ TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
 }
 
 TEST_F(HostWindow, SignalsEndTheWindowWithTheirCodes) {
-  for (const int s : {SIGINT, SIGTERM}) {
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
     Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "5"}, env());
     ASSERT_TRUE(window.waitForStderr("paused at frame 5", std::chrono::seconds(60))) << window.err();
     window.signal(s);
     EXPECT_EQ(window.wait(), 128 + s);
+    EXPECT_TRUE(window.ending().exited) << "killed by signal " << s << " instead of ending the run";
   }
 }
 

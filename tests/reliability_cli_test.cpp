@@ -2,6 +2,7 @@
 // binary: every bad line and every failure gives one line on standard error
 // and a non-zero exit code, and no file stands under its final name unless
 // it is whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -154,6 +155,78 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
     EXPECT_EQ(readFile(work_ / kept), "keep");
 }
 
+// Standard output that cannot take the text: a full device is an error of
+// one line and exit code 1, for --help, --version and the DOS output alike;
+// a closed pipe ends quietly with 141, as SIGPIPE ends other tools.
+TEST_F(ReliabilityCli, FailedWritesToStandardOutputAreReported) {
+  const std::vector<std::string> dos = {"--headless", "--key", "esc@395", "--dos-output", "stdout"};
+  struct Case {
+    std::vector<std::string> args;
+    bool closedPipe;  // else /dev/full
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, false, 1}, {{"--version"}, false, 1}, {dos, false, 1}, {{"--help"}, true, 141}, {dos, true, 141},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.args.front() + (c.closedPipe ? " into a closed pipe" : " into /dev/full");
+    int pipeFds[2] = {-1, -1};
+    host::Stream out = host::Stream::toFile("/dev/full");
+    if (c.closedPipe) {
+      ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+      close(pipeFds[0]);
+      out = host::Stream::descriptor(pipeFds[1]);
+    }
+    const fs::path errFile = dir_ / "stderr";
+    std::vector<std::string> argv = {FISHTANK_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    host::Command command{argv};
+    command.streams = {host::Stream::null(), out, host::Stream::toFile(errFile)};
+    host::Subprocess run(command);
+    if (pipeFds[1] >= 0) close(pipeFds[1]);
+    const host::Ending ending = run.wait();
+    const std::string err = readFile(errFile);
+    EXPECT_EQ(ending.shellCode(), c.code) << what << "\n" << err;
+    if (c.code == 1) {
+      EXPECT_TRUE(isOneErrorLine(err)) << what << "\n" << err;
+      EXPECT_NE(err.find("standard output: No space left on device"), std::string::npos) << what << "\n" << err;
+    } else {
+      EXPECT_EQ(err, "") << what;
+    }
+  }
+}
+
+// Started with standard streams closed (as some launchers and init systems
+// do), fishtank holds /dev/null on them: no file, pipe or socket of its own
+// takes their numbers and gets the DOS output or a message. A stand-in
+// ffmpeg reports what its parent holds on each.
+TEST_F(ReliabilityCli, ClosedStandardStreamsAreHeldOnDevNull) {
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  const fs::path report = dir_ / "held";
+  const std::string path =
+      fakeFfmpeg("for fd in 0 1 2; do echo \"$fd $(readlink /proc/$PPID/fd/$fd)\"; done > '" + report.string() +
+                 "'\n"
+                 "for a; do out=$a; done\n"
+                 "cat > \"${out#file:}\"\n");
+  const struct {
+    const char* redirections;
+    std::vector<int> closed;
+  } cases[] = {{"0<&-", {0}}, {">&-", {1}}, {"2>&-", {2}}, {"0<&- >&- 2>&-", {0, 1, 2}}};
+  for (const auto& c : cases) {
+    fs::remove(report);
+    const fs::path video = work_ / "show.mkv";
+    fs::remove(video);
+    const Outcome o =
+        host_test::runProgram({"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirections, FISHTANK_BINARY,
+                               "--headless", "--frames", "20", "--record", video.string()},
+                              {"PATH=" + path});
+    EXPECT_EQ(o.code, 0) << c.redirections << "\n" << o.err;
+    const std::string held = readFile(report);
+    for (int fd : c.closed)
+      EXPECT_NE(held.find(std::to_string(fd) + " /dev/null\n"), std::string::npos) << c.redirections << "\n" << held;
+  }
+}
+
 // A disk that fills up while frames are captured: the run stops with one
 // line and code 1, and every file left under a final name is whole.
 TEST_F(ReliabilityCli, FullDiskEndsTheCaptureWithWholeFilesOnly) {
@@ -286,8 +359,8 @@ TEST_F(ReliabilityCli, FfmpegDyingAtOnceEndsTheRunWithOneLine) {
   EXPECT_FALSE(fs::exists(video));
 }
 
-// Ctrl+C and SIGTERM in each phase of the show end the run cleanly with
-// 130 and 143: the captured files written so far are whole, none is half
+// Ctrl+C, SIGTERM and SIGHUP in each phase of the show end the run cleanly
+// with 130, 143 and 129: the captured files written so far are whole, none is half
 // done, nothing is left under a temporary name.
 TEST_F(ReliabilityCli, SignalsEndTheRunCleanlyInEveryPhase) {
   // With Esc at frame 700: the opening page shows in frames 1..390, the
@@ -303,7 +376,7 @@ TEST_F(ReliabilityCli, SignalsEndTheRunCleanlyInEveryPhase) {
       {"opening page", 100}, {"aquarium", 550}, {"closing page", 900}, {"farewell", 1092}, {"DOS prompt", 1300}};
   int k = 0;
   for (const Phase& phase : phases) {
-    for (int s : {SIGINT, SIGTERM}) {
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
       if (sanitized() && (k++ % 2) != 0) continue;  // half of them where everything runs slowly
       const fs::path captures = work_ / (std::to_string(phase.frame) + "-" + std::to_string(s));
       fs::create_directories(captures);
