@@ -132,7 +132,8 @@ constexpr auto OPTIONS =
          .valueName = "auto|screen|stdout",
          .takes = Takes::value,
          .section = RUNNING,
-         .help = "where DOS prints: auto (stdout when it is not a terminal, else the virtual screen), screen, stdout",
+         .help = "where DOS prints: auto (the virtual screen in the window and whenever frames are captured or "
+                 "recorded, else stdout; on a terminal as UTF-8 text), screen, stdout",
          .apply = [](V name, V v, O& o) { return choose(name, v, DOS_OUTPUTS, o.dosOutput); }},
         {.name = "--stats",
          .section = RUNNING,

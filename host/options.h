@@ -14,8 +14,9 @@
 namespace host {
 
 enum class Action { run, help, version, exportArt };
-// Where DOS standard output goes: to stdout when it is not a terminal (as DOS
-// redirection does), or forced either way.
+// Where DOS standard output goes: by default to the virtual screen whenever
+// someone sees it (the window, captured or recorded frames), else to stdout;
+// or forced either way.
 enum class DosOutput { automatic, screen, standardOutput };
 
 // Frame counts and frame numbers beyond this are refused: about 16 days of

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
+#include "host/dos_output.h"
 #include "host/keys.h"
 #include "host/standard_streams.h"
 #include "platform/pc.h"
@@ -42,10 +45,18 @@ bool RunScript::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
 vpc::MachineConfig machineConfig(const Options& options) {
   vpc::MachineConfig config;
   config.displayCode = options.displayCode;
-  const bool redirect = options.dosOutput == DosOutput::standardOutput ||
-                        (options.dosOutput == DosOutput::automatic && !isatty(STDOUT_FILENO));
   // A failed write stops the run (see writeStandardOutput); the text is lost.
-  if (redirect) config.redirectedStdout = [](std::span<const uint8_t> bytes) { writeStandardOutput(bytes); };
+  switch (routeDosOutput(options, isatty(STDOUT_FILENO) == 1)) {
+    case DosOutputRoute::screen: break;
+    case DosOutputRoute::bytes:
+      config.redirectedStdout = [](std::span<const uint8_t> bytes) { writeStandardOutput(bytes); };
+      break;
+    case DosOutputRoute::terminalText:
+      config.redirectedStdout = [text = std::make_shared<DosText>()](std::span<const uint8_t> bytes) {
+        writeStandardOutput(text->convert(bytes));
+      };
+      break;
+  }
   return config;
 }
 

@@ -32,7 +32,7 @@ class RunScript {
 };
 
 // The machine the options describe: its display code, and where DOS output
-// goes (to fd 1 when stdout is redirected, as DOS does, or as forced).
+// goes (routeDosOutput).
 vpc::MachineConfig machineConfig(const Options& options);
 
 // What the machine does once the program has ended: the DOS prompt waiting,

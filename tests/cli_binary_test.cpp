@@ -1,6 +1,9 @@
 // The real fishtank binary, run headless: its files, output and exit codes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "assets/art_sheet.h"
 #include "assets/messages.h"
 #include "assets/palette.h"
+#include "assets/texts.h"
 #include "host_process.h"
 #include "platform/dac.h"
 #include "platform/virtual_pc.h"
@@ -128,18 +132,98 @@ TEST_F(CliBinary, RawAndRenderedFilesHoldTheScannedFrame) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
-TEST_F(CliBinary, RefusedDisplayPrintsTheMessageAndExitsOne) {
-  const Outcome o = runFishtank({"--headless", "--display-code", "6"});
-  EXPECT_EQ(o.code, 1);
-  const std::string message(assets::VGA_REQUIRED_MESSAGE.begin(), assets::VGA_REQUIRED_MESSAGE.end() - 1);
-  EXPECT_EQ(o.out, message);
-  EXPECT_EQ(o.err, "");
+// Runs the binary with stdout on a terminal: a pseudo-terminal in raw mode,
+// so that what fishtank writes arrives as written.
+Outcome runOnTerminal(const std::vector<std::string>& args, const fs::path& errFile) {
+  Outcome o;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return o;
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios raw{};
+  tcgetattr(terminal, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(terminal, TCSANOW, &raw);
+  std::vector<std::string> argv = {FISHTANK_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  host::Command command{argv};
+  command.streams = {host::Stream::null(), host::Stream::descriptor(terminal), host::Stream::toFile(errFile)};
+  host::Subprocess child(command);
+  close(terminal);
+  // Until the child has closed its end (a read then fails) or a minute passed.
+  char buffer[4096];
+  pollfd ready{master, POLLIN, 0};
+  while (poll(&ready, 1, 60'000) > 0) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    o.out.append(buffer, size_t(n));
+  }
+  close(master);
+  o.code = child.wait().shellCode();
+  o.err = readFile(errFile);
+  return o;
 }
 
-TEST_F(CliBinary, EscHeldFromTheStartEndsTheShowWhichRunsToTheCredits) {
-  const Outcome o = runFishtank({"--headless", "--key", "esc@0+1000000"});
-  EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_NE(o.out.find("CREDITS"), std::string::npos) << "the farewell goes to the redirected stdout";
+// The lit pixels of a captured frame.
+size_t litPixels(const Png& png) {
+  size_t lit = 0;
+  for (size_t i = 0; i + 2 < png.pixels.size(); i += 3)
+    lit += (png.pixels[i] | png.pixels[i + 1] | png.pixels[i + 2]) != 0;
+  return lit;
+}
+
+// DOS output goes to the virtual screen whenever someone sees it (here: the
+// captured frames), else to stdout: byte for byte into a file or pipe, as
+// readable text on a terminal.
+TEST_F(CliBinary, DosOutputGoesWhereItCanBeSeen) {
+  const std::string refused(assets::VGA_REQUIRED_MESSAGE.begin(), assets::VGA_REQUIRED_MESSAGE.end() - 1);
+  const std::string credits(assets::FAREWELL_MESSAGE.begin(), assets::FAREWELL_MESSAGE.end() - 1);
+  const std::vector<std::string> show = {"--headless", "--key", "esc@0+1000000"};
+  // The credits are complete by frame 899, on the screen if they went there.
+  std::vector<std::string> captured = show;
+  captured.insert(captured.end(), {"--frames", "900", "--capture-dir", dir_.string(), "--capture", "rendered",
+                                   "--capture-range", "899:899"});
+  std::vector<std::string> capturedToStdout = captured;
+  capturedToStdout.insert(capturedToStdout.end(), {"--dos-output", "stdout"});
+  struct Case {
+    std::vector<std::string> args;
+    bool terminal;
+    int code;
+    std::vector<std::string> out;  // the whole of stdout, or (on a terminal) pieces of it
+    bool creditsOnScreen;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--display-code", "6"}, false, 1, {refused}, false},
+      {{"--headless", "--display-code", "6"}, true, 1, {"\nYou need a VGA card to run this piece of code.\n"}, false},
+      {show, false, 0, {credits}, false},
+      {show,
+       true,
+       0,
+       {"[ CREDITS AS FOLLOWS ]\nPerformed by \u2666 KORVANETH QX \u2666 for  THE TALOMIR BBS\u203c\n",
+        "\n\nDial into THE TALOMIR BBS at -\n", "seeya there\u203c.\n"},
+       false},
+      {captured, false, 0, {""}, true},
+      {capturedToStdout, false, 0, {credits}, false},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line.append(" ").append(a);
+    const Outcome o = c.terminal ? runOnTerminal(c.args, dir_ / "stderr.txt") : runFishtank(c.args);
+    EXPECT_EQ(o.code, c.code) << line << "\n" << o.err;
+    EXPECT_EQ(o.err, "") << line;
+    if (c.terminal) {
+      for (const std::string& piece : c.out) EXPECT_NE(o.out.find(piece), std::string::npos) << line << "\n" << o.out;
+      EXPECT_EQ(o.out.find('\r'), std::string::npos) << line;
+      EXPECT_EQ(o.out.rfind(c.out.front(), 0), 0u) << line << "\n" << o.out;
+    } else {
+      EXPECT_EQ(o.out, c.out.front()) << line;
+    }
+    const fs::path frame = dir_ / "frame-000899.png";
+    if (fs::exists(frame)) {
+      // The cursor alone lights a few dozen pixels; the credits thousands.
+      EXPECT_EQ(litPixels(readPng(frame)) > 5000, c.creditsOnScreen) << line;
+      fs::remove(frame);
+    }
+  }
 }
 
 // --stats headless: one line with the frames run, the virtual time they

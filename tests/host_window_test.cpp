@@ -255,7 +255,7 @@ TEST_F(HostWindow, TheEndOfTheProgramKeepsTheWindowUnlessAskedToClose) {
   // A refused display ends the program at once, with code 1.
   Process closing({FISHTANK_BINARY, "--scale", "1", "--display-code", "6", "--exit-at-end"}, env());
   EXPECT_EQ(closing.wait(), 1);
-  EXPECT_NE(closing.out().find("You need a VGA card"), std::string::npos);
+  EXPECT_EQ(closing.out(), "") << "in the window DOS prints on the virtual screen, whatever stdout is";
 
   // Without --exit-at-end the window goes on showing the DOS prompt.
   Process staying({FISHTANK_BINARY, "--scale", "1", "--display-code", "6", "--pause-at", "100"}, env());
