@@ -1,5 +1,8 @@
 #include "scene/water.h"
 
+#include <functional>
+#include <numeric>
+
 namespace scene {
 namespace {
 
@@ -62,6 +65,12 @@ void moveShallowLine(uint8_t* screen, uint8_t* back, uint16_t x, uint16_t d, uin
   }
 }
 
+// True when the present amplitude and every last depth lie within the table.
+bool shallowWave(const WaterSurface& w) {
+  const uint16_t lastBits = std::accumulate(w.lastDepth.begin(), w.lastDepth.end(), uint16_t(0), std::bit_or<>());
+  return w.swellAmplitude < TABULATED_AMPLITUDES && lastBits < TABULATED_AMPLITUDES;
+}
+
 }  // namespace
 
 uint16_t surfaceDepth(uint16_t x) {
@@ -78,19 +87,14 @@ void fillWater(gfx::Surface surface) {
 
 void updateWater() {
   WaterSurface& w = waterSurface;
-  if (w.swellAmplitude < TABULATED_AMPLITUDES) {
+  if (shallowWave(w)) {
     const uint8_t* depths = WAVE_DEPTHS[w.swellAmplitude].data() + uint8_t(w.wavePhase + 1);
     uint8_t* const screen = gfx::screen.base;
     uint8_t* const back = gfx::backBuffer.base;
     for (uint16_t x = 0; x < 320; ++x) {
       const uint16_t d = depths[x];
       const uint16_t last = w.lastDepth[x];
-      if (d != last) {
-        if (last < TABULATED_AMPLITUDES)
-          moveShallowLine(screen, back, x, d, last);
-        else
-          moveLine(x, d, last);
-      }
+      if (d != last) moveShallowLine(screen, back, x, d, last);
       w.lastDepth[x] = d;
     }
   } else {
