@@ -11,7 +11,10 @@ vpc::VirtualPc& machine() { return vpc::VirtualPc::current(); }
 void setVideoMode(uint8_t mode) { machine().biosSetMode(mode); }
 uint8_t queryDisplayCombination() { return machine().biosDisplayCombination(); }
 
-bool inVerticalRetrace() { return (machine().in(0x3DA) & vpc::STATUS_VERTICAL_RETRACE) != 0; }
+bool inVerticalRetrace() {
+  const uint8_t status = machine().in(vpc::INPUT_STATUS_1_PORT);
+  return (status & vpc::STATUS_VERTICAL_RETRACE) != 0;
+}
 
 void waitVerticalRetrace() {
   vpc::VirtualPc& m = machine();
@@ -29,30 +32,30 @@ void writeDac(uint8_t startIndex, std::span<const uint8_t> values) {
     m.passPortTime(accesses);
     return;
   }
-  m.out(0x3C8, startIndex);
-  for (uint8_t v : values) m.out(0x3C9, v);
+  m.out(vpc::DAC_WRITE_INDEX_PORT, startIndex);
+  for (uint8_t v : values) m.out(vpc::DAC_DATA_PORT, v);
 }
 
 void setOverscanColour(uint8_t index) {
   vpc::VirtualPc& m = machine();
   const bool wasEnabled = m.interruptsEnabled();
   m.cli();
-  m.in(0x3DA);
-  m.out(0x3C0, 0x31);
-  m.out(0x3C0, index);
+  m.in(vpc::INPUT_STATUS_1_PORT);  // the attribute port expects an index
+  m.out(vpc::ATTRIBUTE_PORT, vpc::ATTR_PALETTE_ADDRESS_SOURCE | vpc::ATTR_OVERSCAN);
+  m.out(vpc::ATTRIBUTE_PORT, index);
   if (wasEnabled) m.sti();
 }
 
 uint8_t readMaxScanLine() {
   vpc::VirtualPc& m = machine();
-  m.out(0x3D4, 0x09);
-  return m.in(0x3D5);
+  m.out(vpc::CRTC_INDEX_PORT, vpc::CRTC_MAX_SCAN_LINE);
+  return m.in(vpc::CRTC_DATA_PORT);
 }
 
 void writeMaxScanLine(uint8_t value) {
   vpc::VirtualPc& m = machine();
-  m.out(0x3D4, 0x09);
-  m.out(0x3D5, value);
+  m.out(vpc::CRTC_INDEX_PORT, vpc::CRTC_MAX_SCAN_LINE);
+  m.out(vpc::CRTC_DATA_PORT, value);
 }
 
 SegmentWindow screen() { return SegmentWindow(machine().vga().graphicsMemory); }
@@ -66,24 +69,24 @@ void setInterruptVector(uint8_t vector, InterruptHandler handler) { machine().do
 
 void programTimer(uint16_t divisor) {
   vpc::VirtualPc& m = machine();
-  m.out(0x43, 0x36);
-  m.out(0x40, uint8_t(divisor & 0xFF));
-  m.out(0x40, uint8_t(divisor >> 8));
+  m.out(vpc::PIT_CONTROL_PORT, 0x36);
+  m.out(vpc::PIT_CHANNEL0_PORT, uint8_t(divisor & 0xFF));
+  m.out(vpc::PIT_CHANNEL0_PORT, uint8_t(divisor >> 8));
 }
 
-void acknowledgeInterrupt() { machine().out(0x20, 0x20); }
+void acknowledgeInterrupt() { machine().out(vpc::PIC_COMMAND_PORT, vpc::PIC_END_OF_INTERRUPT); }
 
 void maskKeyboardIrq() {
   vpc::VirtualPc& m = machine();
-  m.out(0x21, uint8_t(m.in(0x21) | 0x02));
+  m.out(vpc::PIC_MASK_PORT, uint8_t(m.in(vpc::PIC_MASK_PORT) | 0x02));
 }
 
 void unmaskKeyboardIrq() {
   vpc::VirtualPc& m = machine();
-  m.out(0x21, uint8_t(m.in(0x21) & ~0x02));
+  m.out(vpc::PIC_MASK_PORT, uint8_t(m.in(vpc::PIC_MASK_PORT) & ~0x02));
 }
 
-uint8_t readKeyboardPort() { return machine().in(0x60); }
+uint8_t readKeyboardPort() { return machine().in(vpc::KEYBOARD_DATA_PORT); }
 void disableInterrupts() { machine().cli(); }
 void enableInterrupts() { machine().sti(); }
 uint8_t inPort(uint16_t port) { return machine().in(port); }

@@ -6,6 +6,10 @@
 
 namespace vpc {
 
+inline constexpr uint16_t PIC_COMMAND_PORT = 0x20;
+inline constexpr uint16_t PIC_MASK_PORT = 0x21;
+inline constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;  // non-specific, to the command port
+
 class Pic {
  public:
   uint8_t mask() const { return imr_; }
@@ -17,7 +21,6 @@ class Pic {
   std::optional<int> pending() const;
   // The processor takes the interrupt: request to in-service.
   void accept(int irq);
-  uint8_t inService() const { return isr_; }
   uint8_t requests() const { return irr_; }
 
  private:

@@ -7,6 +7,9 @@
 
 namespace vpc {
 
+inline constexpr uint16_t PIT_CHANNEL0_PORT = 0x40;
+inline constexpr uint16_t PIT_CONTROL_PORT = 0x43;
+
 class Pit {
  public:
   // Control byte to port 0x43. Only channel 0 with low-then-high access is

@@ -83,7 +83,7 @@ void Vga::setMode(uint8_t mode) {
     graphicsMemory.fill(0);
     crtc_[CRTC_MAX_SCAN_LINE] = 0x41;  // each row scanned twice
     for (int i = 0; i < 16; ++i) attr_[i] = uint8_t(i);
-    attr_[0x10] = 0x41;
+    attr_[ATTR_MODE_CONTROL] = MODE_CONTROL_256_COLOURS | MODE_CONTROL_GRAPHICS;
     loadDefaultMode13Palette(dac_);
   } else {
     for (size_t i = 0; i < textMemory_.size(); i += 2) {
@@ -94,7 +94,7 @@ void Vga::setMode(uint8_t mode) {
     crtc_[CRTC_CURSOR_START] = 0x0D;
     crtc_[CRTC_CURSOR_END] = 0x0E;
     for (int i = 0; i < 16; ++i) attr_[i] = TEXT_ATTRIBUTE_PALETTE[i];
-    attr_[0x10] = 0x0C;  // line graphics and blink enabled
+    attr_[ATTR_MODE_CONTROL] = MODE_CONTROL_BLINK | MODE_CONTROL_LINE_GRAPHICS;
     loadSixtyFourColours(dac_);
   }
   attr_[ATTR_OVERSCAN] = 0;
@@ -109,17 +109,17 @@ std::span<uint8_t, 0x8000> Vga::changeText(Ticks now) {
 
 void Vga::writePort(uint16_t port, uint8_t value, Ticks now) {
   switch (port) {
-    case 0x3C0:
+    case ATTRIBUTE_PORT:
       scanTo(now);
       writeAttribute(value);
       break;
-    case 0x3C8: dac_.setWriteIndex(value); break;
-    case 0x3C9:
+    case DAC_WRITE_INDEX_PORT: dac_.setWriteIndex(value); break;
+    case DAC_DATA_PORT:
       if (dac_.nextValueCompletes()) scanTo(now);
       writeDacData(value);
       break;
-    case 0x3D4: crtcIndex_ = value; break;
-    case 0x3D5:
+    case CRTC_INDEX_PORT: crtcIndex_ = value; break;
+    case CRTC_DATA_PORT:
       scanTo(now);
       writeCrtcData(value);
       break;
@@ -139,7 +139,7 @@ void Vga::writeCrtcData(uint8_t value) {
 
 void Vga::writeAttribute(uint8_t value) {
   if (!attrExpectData_) {
-    attrIndex_ = uint8_t(value & 0x1F);
+    attrIndex_ = uint8_t(value & ATTR_INDEX_FIELD);
   } else if (attrIndex_ < attr_.size()) {
     attr_[attrIndex_] = value;
     monitor_.registersChanged();
@@ -202,17 +202,17 @@ void Vga::scanLine(uint32_t line, uint32_t fromDot, uint32_t toDot) {
 }
 
 void Vga::drawText(uint32_t* out, uint32_t y, uint32_t fromDot, uint32_t toDot) const {
-  const uint32_t height = (crtc_[CRTC_MAX_SCAN_LINE] & 0x1F) + 1u;
+  const uint32_t height = (crtc_[CRTC_MAX_SCAN_LINE] & MAX_SCAN_LINE_FIELD) + 1u;
   const uint32_t row = y / height;
   const uint32_t glyphLine = y % height;
-  const uint32_t start = uint32_t(crtc_[0x0C] << 8 | crtc_[0x0D]);
+  const uint32_t start = uint32_t(crtc_[CRTC_START_ADDRESS_HIGH] << 8 | crtc_[CRTC_START_ADDRESS_LOW]);
   const uint32_t cursor = uint32_t(crtc_[CRTC_CURSOR_HIGH] << 8 | crtc_[CRTC_CURSOR_LOW]);
-  const bool cursorOn = !(crtc_[CRTC_CURSOR_START] & 0x20) && (frameNumber_ & 8) == 0 &&
-                        glyphLine >= (crtc_[CRTC_CURSOR_START] & 0x1Fu) &&
-                        glyphLine <= (crtc_[CRTC_CURSOR_END] & 0x1Fu);
-  const bool blinkEnabled = (attr_[0x10] & 0x08) != 0;
+  const bool cursorOn = !(crtc_[CRTC_CURSOR_START] & CURSOR_DISABLED) && (frameNumber_ & 8) == 0 &&
+                        glyphLine >= (crtc_[CRTC_CURSOR_START] & CURSOR_LINE_FIELD) &&
+                        glyphLine <= (crtc_[CRTC_CURSOR_END] & CURSOR_LINE_FIELD);
+  const bool blinkEnabled = (attr_[ATTR_MODE_CONTROL] & MODE_CONTROL_BLINK) != 0;
   const bool blinkHidden = (frameNumber_ & 16) != 0;
-  const bool lineGraphics = (attr_[0x10] & 0x04) != 0;
+  const bool lineGraphics = (attr_[ATTR_MODE_CONTROL] & MODE_CONTROL_LINE_GRAPHICS) != 0;
   const std::array<uint32_t, 256>& rgb = dac_.rgb();
   for (uint32_t d = fromDot; d < toDot; ++d) {
     const uint32_t column = d / 9, bit = d % 9;

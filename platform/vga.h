@@ -16,12 +16,36 @@
 
 namespace vpc {
 
+// Ports: the card answers 0x3C0 to 0x3DF.
+constexpr bool isVgaPort(uint16_t port) { return port >= 0x3C0 && port <= 0x3DF; }
+inline constexpr uint16_t ATTRIBUTE_PORT = 0x3C0;  // attribute controller: index and data alternate
+inline constexpr uint16_t DAC_WRITE_INDEX_PORT = 0x3C8;
+inline constexpr uint16_t DAC_DATA_PORT = 0x3C9;
+inline constexpr uint16_t CRTC_INDEX_PORT = 0x3D4;
+inline constexpr uint16_t CRTC_DATA_PORT = 0x3D5;
+inline constexpr uint16_t INPUT_STATUS_1_PORT = 0x3DA;
+
+// CRT controller registers and their fields.
 inline constexpr uint8_t CRTC_MAX_SCAN_LINE = 0x09;
 inline constexpr uint8_t CRTC_CURSOR_START = 0x0A;
 inline constexpr uint8_t CRTC_CURSOR_END = 0x0B;
-inline constexpr uint8_t CRTC_CURSOR_HIGH = 0x0E;
+inline constexpr uint8_t CRTC_START_ADDRESS_HIGH = 0x0C;
+inline constexpr uint8_t CRTC_START_ADDRESS_LOW = 0x0D;
+inline constexpr uint8_t CRTC_CURSOR_HIGH = 0x0E;  // cursor location
 inline constexpr uint8_t CRTC_CURSOR_LOW = 0x0F;
+inline constexpr uint8_t MAX_SCAN_LINE_FIELD = 0x1F;  // scan lines a character row, minus one
+inline constexpr uint8_t CURSOR_LINE_FIELD = 0x1F;    // in cursor start and end
+inline constexpr uint8_t CURSOR_DISABLED = 0x20;      // in cursor start
+
+// Attribute controller registers and their fields.
+inline constexpr uint8_t ATTR_INDEX_FIELD = 0x1F;
+inline constexpr uint8_t ATTR_PALETTE_ADDRESS_SOURCE = 0x20;  // in the index: the display reads the palette
+inline constexpr uint8_t ATTR_MODE_CONTROL = 0x10;
 inline constexpr uint8_t ATTR_OVERSCAN = 0x11;
+inline constexpr uint8_t MODE_CONTROL_GRAPHICS = 0x01;
+inline constexpr uint8_t MODE_CONTROL_LINE_GRAPHICS = 0x04;  // the ninth dot repeats the eighth in 0xC0..0xDF
+inline constexpr uint8_t MODE_CONTROL_BLINK = 0x08;          // attribute bit 7 blinks instead of brightening
+inline constexpr uint8_t MODE_CONTROL_256_COLOURS = 0x40;
 
 // Input status register 1 bits.
 inline constexpr uint8_t STATUS_DISPLAY_DISABLED = 0x01;
@@ -47,16 +71,16 @@ class Vga {
 
   const Dac& dac() const { return dac_; }
 
-  // The card's ports (0x3C0 to 0x3DF) at time `now`. A write that changes
+  // The card's ports at time `now`. A write that changes
   // what the beam shows brings the beam up to `now` first.
   void writePort(uint16_t port, uint8_t value, Ticks now);
   // Inline: the status register is polled between all the timer's ticks.
   uint8_t readPort(uint16_t port, Ticks now) {
-    if (port == 0x3DA) {
+    if (port == INPUT_STATUS_1_PORT) {
       attrExpectData_ = false;
       return status(now);
     }
-    return port == 0x3D5 && crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF;
+    return port == CRTC_DATA_PORT && crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF;
   }
   // Port 0x3C8 with `startIndex`, then every value to port 0x3C9, all at one
   // instant: for when nothing watches the beam in between.

@@ -10,22 +10,20 @@ VirtualPc* g_current = nullptr;
 
 constexpr uint16_t TOP_OF_MEMORY = 0xA000;  // 640 KiB in paragraphs
 
-bool isVgaPort(uint16_t port) { return port >= 0x3C0 && port <= 0x3DF; }
-
 // The system's own interrupt handlers, as the BIOS installs them.
 void systemTimerHandler() {
   VirtualPc& pc = VirtualPc::current();
   pc.noteBiosTick();
-  pc.out(0x20, 0x20);
+  pc.out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
 }
 
 void systemKeyboardHandler() {
   VirtualPc& pc = VirtualPc::current();
-  pc.in(0x60);  // consumed, as the BIOS puts it into its type-ahead buffer
-  pc.out(0x20, 0x20);
+  pc.in(KEYBOARD_DATA_PORT);  // consumed, as the BIOS puts it into its type-ahead buffer
+  pc.out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
 }
 
-void unusedIrqHandler() { VirtualPc::current().out(0x20, 0x20); }
+void unusedIrqHandler() { VirtualPc::current().out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT); }
 
 }  // namespace
 
@@ -140,8 +138,8 @@ uint8_t VirtualPc::in(uint16_t port) {
   if (interruptWaiting()) serviceInterrupts();
   uint8_t value = 0xFF;
   switch (port) {
-    case 0x21: value = pic_.mask(); break;
-    case 0x60: value = keyboardData_; break;
+    case PIC_MASK_PORT: value = pic_.mask(); break;
+    case KEYBOARD_DATA_PORT: value = keyboardData_; break;
     default:
       if (isVgaPort(port)) value = vga_.readPort(port, now_);
       break;
@@ -153,15 +151,15 @@ uint8_t VirtualPc::in(uint16_t port) {
 void VirtualPc::out(uint16_t port, uint8_t value) {
   if (interruptWaiting()) serviceInterrupts();
   switch (port) {
-    case 0x20:
-      if (value == 0x20) pic_.endOfInterrupt();
+    case PIC_COMMAND_PORT:
+      if (value == PIC_END_OF_INTERRUPT) pic_.endOfInterrupt();
       break;
-    case 0x21: pic_.setMask(value); break;
-    case 0x40:
+    case PIC_MASK_PORT: pic_.setMask(value); break;
+    case PIT_CHANNEL0_PORT:
       pit_.writeData(value, now_);
       refreshNextEvent();
       break;
-    case 0x43: pit_.writeControl(value); break;
+    case PIT_CONTROL_PORT: pit_.writeControl(value); break;
     default:
       if (isVgaPort(port)) vga_.writePort(port, value, now_);
       break;
@@ -172,7 +170,7 @@ void VirtualPc::out(uint16_t port, uint8_t value) {
 void VirtualPc::pollStatus(uint8_t mask, uint8_t want) {
   if (!inHandler_) serviceInterrupts();
   for (;;) {
-    if ((in(0x3DA) & mask) == want) return;
+    if ((in(INPUT_STATUS_1_PORT)&mask) == want) return;
     // Every read until the next edge of the retrace bit, or the next event,
     // would see the same: skip them, so the read that sees the edge samples
     // it exactly where it happens.
@@ -227,10 +225,10 @@ void VirtualPc::biosTeletype(uint8_t ch) {
     cursorRow_ = 24;
   }
   const uint16_t position = uint16_t(cursorRow_ * 80 + cursorColumn_);
-  out(0x3D4, 0x0E);
-  out(0x3D5, uint8_t(position >> 8));
-  out(0x3D4, 0x0F);
-  out(0x3D5, uint8_t(position & 0xFF));
+  out(CRTC_INDEX_PORT, CRTC_CURSOR_HIGH);
+  out(CRTC_DATA_PORT, uint8_t(position >> 8));
+  out(CRTC_INDEX_PORT, CRTC_CURSOR_LOW);
+  out(CRTC_DATA_PORT, uint8_t(position & 0xFF));
 }
 
 // --- DOS ------------------------------------------------------------------------------

@@ -19,6 +19,9 @@
 
 namespace vpc {
 
+// The keyboard controller's data port: the last scan code.
+inline constexpr uint16_t KEYBOARD_DATA_PORT = 0x60;
+
 struct MachineConfig {
   uint8_t displayCode = 8;  // BIOS display combination: 8 is VGA with colour monitor
   // Where DOS standard output goes when it is redirected; unset: the console.
@@ -72,7 +75,6 @@ class VirtualPc {
   Ticks now() const { return now_; }
   Vga& vga() { return vga_; }
   Pit& pit() { return pit_; }
-  Pic& pic() { return pic_; }
   bool interruptsEnabled() const { return interruptFlag_; }
   uint32_t biosTickCount() const { return biosTicks_; }
   void noteBiosTick() { ++biosTicks_; }
