@@ -1,9 +1,11 @@
 #include "host/png_file.h"
 
-#include <png.h>
+#include <libdeflate.h>
 
 #include <array>
-#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "host/quoting.h"
@@ -12,109 +14,115 @@
 namespace host {
 namespace {
 
-// A picture as libpng takes it: rows of 8-bit indices or RGB triples.
-struct Encoding {
-  int width = 0;
-  int height = 0;
-  int colourType = PNG_COLOR_TYPE_RGB;
-  std::span<const png_color> palette;  // for PNG_COLOR_TYPE_PALETTE
-  const uint8_t* pixels = nullptr;
-  size_t rowBytes = 0;
-  int transparentIndex = -1;
+// At level 6 with the Up filter libdeflate encodes a rendered frame about
+// three times as fast as zlib at level 6 with adaptive filters, in an eighth
+// more bytes; zlib at its fastest level is no faster and half as large
+// again (docs/performance.md).
+constexpr int COMPRESSION_LEVEL = 6;
+
+// PNG's filter types: none, and each byte less the one above it.
+constexpr uint8_t FILTER_NONE = 0;
+constexpr uint8_t FILTER_UP = 2;
+
+constexpr uint8_t COLOUR_RGB = 2;
+constexpr uint8_t COLOUR_INDEXED = 3;
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// The encoded file, in a buffer reserved for the worst case, so that
-// appending never allocates (and never throws through libpng).
-struct Output {
-  std::vector<uint8_t> bytes;
-  std::string error;
-};
-
-void onPngError(png_structp png, png_const_charp message) {
-  std::string& error = static_cast<Output*>(png_get_error_ptr(png))->error;
-  if (error.empty()) error = message;
-  png_longjmp(png, 1);
+// One compressor for each encoding thread.
+libdeflate_compressor* compressor() {
+  thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> c(libdeflate_alloc_compressor(COMPRESSION_LEVEL));
+  return c.get();
 }
 
-void onPngWarning(png_structp, png_const_charp) {}
-
-void appendBytes(png_structp png, png_bytep data, png_size_t size) {
-  std::vector<uint8_t>& bytes = static_cast<Output*>(png_get_io_ptr(png))->bytes;
-  if (bytes.capacity() - bytes.size() < size) png_error(png, "picture too large");
-  bytes.insert(bytes.end(), data, data + size);
+void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
 }
 
-void flushNothing(png_structp) {}
-
-// The PNG file of the picture in `out.bytes`; false with `out.error` set.
-// libpng reports errors by longjmp, so nothing with a destructor is made
-// after the setjmp.
-bool encode(const Encoding& picture, Output& out) {
-  const size_t raw = size_t(picture.height) * (picture.rowBytes + 1);
-  out.bytes.clear();
-  out.bytes.reserve(raw + raw / 64 + 4096);
-  std::vector<png_bytep> rows(size_t(picture.height));
-  // Entries up to the transparent one are listed, all opaque but it.
-  std::array<png_byte, 256> alpha;
-  alpha.fill(255);
-  if (picture.transparentIndex >= 0) alpha[size_t(picture.transparentIndex)] = 0;
-  for (size_t y = 0; y < rows.size(); ++y) rows[y] = const_cast<png_bytep>(picture.pixels + y * picture.rowBytes);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onPngError, onPngWarning);
-  if (png == nullptr) {
-    out.error = "out of memory";
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    if (out.error.empty()) out.error = "out of memory";
-    return false;
-  }
-  png_set_write_fn(png, &out, appendBytes, flushNothing);
-  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, picture.colourType,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (picture.colourType == PNG_COLOR_TYPE_PALETTE) {
-    png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);  // filters rarely help indexed pictures
-    if (picture.transparentIndex >= 0) png_set_tRNS(png, info, alpha.data(), picture.transparentIndex + 1, nullptr);
-  }
-  png_set_compression_level(png, 6);
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+// A chunk: length, type, data, and the CRC-32 of type and data.
+void putChunk(std::vector<uint8_t>& out, std::string_view type, std::span<const uint8_t> data) {
+  putBigEndian(out, uint32_t(data.size()));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), data.begin(), data.end());
+  putBigEndian(out, libdeflate_crc32(0, out.data() + typeAt, out.size() - typeAt));
 }
 
-// Encodes the picture and writes the file whole.
-std::string encodeAndWrite(const std::string& path, IfExists ifExists, const Encoding& picture) {
-  thread_local Output out;
-  out.error.clear();
-  if (!encode(picture, out)) return "cannot write " + host::quoted(path) + ": " + out.error;
-  return writeWholeFile(path, out.bytes, ifExists);
+// The file around `filtered`, the picture's rows each led by its filter
+// type: 8 bits a sample, no interlacing.
+std::string writeFile(const std::string& path, IfExists ifExists, int width, int height, uint8_t colourType,
+                      std::span<const uint8_t> palette, int transparentIndex, std::span<const uint8_t> filtered) {
+  libdeflate_compressor* c = compressor();
+  if (c == nullptr) return "cannot write " + host::quoted(path) + ": out of memory";
+  // Room for the worst case, never filled in advance: only the pages the
+  // compressor writes are ever touched.
+  thread_local std::unique_ptr<uint8_t[]> room;
+  thread_local size_t roomSize = 0;
+  const size_t bound = libdeflate_zlib_compress_bound(c, filtered.size());
+  if (roomSize < bound) {
+    room.reset(new uint8_t[bound]);
+    roomSize = bound;
+  }
+  const size_t compressed = libdeflate_zlib_compress(c, filtered.data(), filtered.size(), room.get(), roomSize);
+
+  static constexpr std::array<uint8_t, 8> SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  putBigEndian(header, uint32_t(width));
+  putBigEndian(header, uint32_t(height));
+  header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits a sample; deflate, PNG's filters, no interlacing
+  thread_local std::vector<uint8_t> file;
+  file.assign(SIGNATURE.begin(), SIGNATURE.end());
+  putChunk(file, "IHDR", header);
+  if (!palette.empty()) putChunk(file, "PLTE", palette);
+  if (transparentIndex >= 0) {
+    // The entries' opacities up to the transparent one, which is the last.
+    std::vector<uint8_t> alpha(size_t(transparentIndex) + 1, 255);
+    alpha.back() = 0;
+    putChunk(file, "tRNS", alpha);
+  }
+  putChunk(file, "IDAT", {room.get(), compressed});
+  putChunk(file, "IEND", {});
+  return writeWholeFile(path, file, ifExists);
 }
 
 }  // namespace
 
+// Filters rarely help indexed pictures: rows go as they are.
 std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists) {
-  std::array<png_color, 256> palette{};
-  for (size_t i = 0; i < palette.size(); ++i)
-    palette[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
-  return encodeAndWrite(path, ifExists,
-                        {picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, palette, picture.pixels.data(),
-                         size_t(picture.width), picture.transparentIndex});
+  const size_t width = size_t(picture.width);
+  thread_local std::vector<uint8_t> filtered;
+  filtered.resize((width + 1) * size_t(picture.height));
+  for (size_t y = 0; y < size_t(picture.height); ++y) {
+    uint8_t* out = filtered.data() + y * (width + 1);
+    out[0] = FILTER_NONE;
+    std::memcpy(out + 1, picture.pixels.data() + y * width, width);
+  }
+  return writeFile(path, ifExists, picture.width, picture.height, COLOUR_INDEXED, picture.palette,
+                   picture.transparentIndex, filtered);
 }
 
+// Each row less the row above (Up): a rendered picture shows each row of the
+// display on two lines, so every second line becomes zeros, and much of the
+// rest repeats the line above.
 std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists) {
-  thread_local std::vector<uint8_t> rgb;
-  rgb.resize(picture.pixels.size() * 3);
-  for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    rgb[3 * i] = uint8_t(picture.pixels[i] >> 16);
-    rgb[3 * i + 1] = uint8_t(picture.pixels[i] >> 8);
-    rgb[3 * i + 2] = uint8_t(picture.pixels[i]);
+  const size_t width = size_t(picture.width), rowBytes = 3 * width + 1;
+  thread_local std::vector<uint8_t> filtered;
+  filtered.resize(rowBytes * size_t(picture.height));
+  for (size_t y = 0; y < size_t(picture.height); ++y) {
+    const uint32_t* in = picture.pixels.data() + y * width;
+    const uint32_t* above = y > 0 ? in - width : nullptr;
+    uint8_t* out = filtered.data() + y * rowBytes;
+    *out++ = FILTER_UP;
+    for (size_t x = 0; x < width; ++x) {
+      const uint32_t up = above != nullptr ? above[x] : 0;
+      *out++ = uint8_t((in[x] >> 16) - (up >> 16));
+      *out++ = uint8_t((in[x] >> 8) - (up >> 8));
+      *out++ = uint8_t(in[x] - up);
+    }
   }
-  return encodeAndWrite(path, ifExists,
-                        {picture.width, picture.height, PNG_COLOR_TYPE_RGB, {}, rgb.data(), size_t(picture.width) * 3});
+  return writeFile(path, ifExists, picture.width, picture.height, COLOUR_RGB, {}, -1, filtered);
 }
 
 }  // namespace host

@@ -3,8 +3,6 @@
 // artwork can be looked at the way a 4:3 monitor would show it.
 //
 //   art_preview OUTDIR
-#include <png.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "assets/art_sheet.h"
 #include "assets/palette.h"
+#include "host/png_file.h"
 #include "platform/text_font.h"
 
 namespace {
@@ -42,25 +41,12 @@ struct Image {
 };
 
 bool writePng(const std::string& path, const Image& image) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    png_write_row(png, reinterpret_cast<png_const_bytep>(&image.pixels[size_t(y) * size_t(image.width)]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-  return true;
+  std::vector<uint32_t> words;
+  words.reserve(image.pixels.size());
+  for (const Rgb& p : image.pixels) words.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+  const std::string error = host::writePng(path, host::RgbPicture{image.width, image.height, words});
+  if (!error.empty()) std::fprintf(stderr, "art_preview: %s\n", error.c_str());
+  return error.empty();
 }
 
 constexpr Rgb WATER = {0, 0, 150};
