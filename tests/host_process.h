@@ -27,6 +27,19 @@ inline std::filesystem::path makeTempDir(const std::string& prefix) {
   return pattern;
 }
 
+// A test in a new, empty directory of its own, removed afterwards.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = makeTempDir("fishtank-test");
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
 // A whole file's bytes; empty when it cannot be read.
 inline std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

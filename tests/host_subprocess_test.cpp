@@ -28,15 +28,7 @@ std::pair<std::string, host::Ending> shell(const std::string& line, const fs::pa
   return {host_test::readFile(out), ending};
 }
 
-class HostSubprocess : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = host_test::makeTempDir("fishtank-subprocess");
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using HostSubprocess = host_test::TempDirTest;
 
 TEST_F(HostSubprocess, AMissingProgramIsReportedAsNotFound) {
   host::Subprocess child(host::Command{{"fishtank-no-such-program"}});
