@@ -44,7 +44,7 @@ inline constexpr uint8_t ATTR_MODE_CONTROL = 0x10;
 inline constexpr uint8_t ATTR_OVERSCAN = 0x11;
 inline constexpr uint8_t MODE_CONTROL_GRAPHICS = 0x01;
 inline constexpr uint8_t MODE_CONTROL_LINE_GRAPHICS = 0x04;  // the ninth dot repeats the eighth in 0xC0..0xDF
-inline constexpr uint8_t MODE_CONTROL_BLINK = 0x08;          // attribute bit 7 blinks instead of brightening
+inline constexpr uint8_t MODE_CONTROL_BLINK = 0x08;  // attribute bit 7 blinks instead of brightening the background
 inline constexpr uint8_t MODE_CONTROL_256_COLOURS = 0x40;
 
 // Input status register 1 bits.
