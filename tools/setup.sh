@@ -11,17 +11,7 @@ root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_BUILD_DIR:-$root_dir/build}
 build_type=${FISHTANK_BUILD_TYPE:-Release}
 
-missing=""
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "fishtank setup: installing$missing"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  # Wait for another apt-get or dpkg rather than fail at once.
-  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
-fi
+"$root_dir/tools/install_packages.sh" $PACKAGES
 
 cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" ${FISHTANK_CMAKE_ARGS:-} > /dev/null
 cmake --build "$build_dir" -j "$(nproc)"

@@ -1,0 +1,127 @@
+// fishtank in a browser page: the machine runs on the page's thread and
+// yields to the browser between display frames; each refresh of the display
+// shows the newest frame that is due by then.
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "app/intro.h"
+#include "host/canvas_picture.h"
+#include "host/dom_keys.h"
+#include "host/pacer.h"
+#include "host/page_query.h"
+#include "host/run_script.h"
+#include "platform/virtual_pc.h"
+
+namespace {
+
+// --- the page (host/web/page.js) -----------------------------------------
+
+// The show's clock, in milliseconds, now and at the display's next refresh.
+EM_JS(double, pageNow, (), { return fishtankPage.now(); });
+EM_ASYNC_JS(double, nextDisplay, (), { return await fishtankPage.nextDisplay(); });
+// Never returns: the machine is left where it is.
+EM_ASYNC_JS(void, waitForever, (), { await new Promise(() = > {}); });
+EM_JS(void, showPicture, (const uint8_t* pixels, int width, int height, int x, int y, int w, int h, double number),
+      { fishtankPage.show(pixels, width, height, x, y, w, h, number); });
+EM_JS(void, noteProgramEnded, (), { fishtankPage.ended(); });
+EM_JS(void, showError, (const char* message), { fishtankPage.error(UTF8ToString(message)); });
+
+host::Pacer::Clock::time_point clockAt(double milliseconds) {
+  using namespace std::chrono;
+  return host::Pacer::Clock::time_point(
+      duration_cast<host::Pacer::Clock::duration>(duration<double, std::milli>(milliseconds)));
+}
+
+host::Options scriptOf(const host::PageSettings& settings) {
+  host::Options options;
+  options.keys = settings.keys;
+  return options;
+}
+
+class BrowserShow : public vpc::FrameObserver {
+ public:
+  explicit BrowserShow(const host::PageSettings& settings)
+      : script_(scriptOf(settings)), pauseAt_(settings.pauseAt), now_(clockAt(pageNow())), pacer_(now_) {}
+
+  // Keys from the page; one reaches the port per frame, so that a press and
+  // its release never fall into the same frame.
+  void queueKeys(std::span<const uint8_t> codes) { keys_.insert(keys_.end(), codes.begin(), codes.end()); }
+
+  vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
+    // Until this frame's start is due, the display shows what it has.
+    while (pacer_.deadline(pc.now(), now_) > now_) now_ = clockAt(nextDisplay());
+    if (pauseAt_ && n > *pauseAt_) {
+      show();
+      waitForever();
+    }
+    // The frame just scanned is due: it is shown, unless this one is due by
+    // the same refresh.
+    if (n > 0 && pacer_.deadline(pc.vga().frameEnd(), now_) > now_) show();
+    script_.frameBegins(pc, n);
+    if (!keys_.empty()) {
+      pc.keyboardEvent(keys_.front());
+      keys_.pop_front();
+    }
+    return vpc::Capture::rendered;
+  }
+
+  void frameScanned(const vpc::FrameImage& image) override { picture_.frameScanned(image); }
+
+ private:
+  void show() {
+    const host::PixelRect r = picture_.update();
+    showPicture(picture_.pixels().data(), picture_.width(), picture_.height(), r.x, r.y, r.width, r.height,
+                double(picture_.newest()));
+  }
+
+  host::RunScript script_;
+  std::optional<uint64_t> pauseAt_;
+  host::Pacer::Clock::time_point now_;  // the display refresh being prepared
+  host::Pacer pacer_;
+  host::CanvasPicture picture_;
+  std::deque<uint8_t> keys_;
+};
+
+BrowserShow* g_show = nullptr;
+bool g_programEnded = false;
+char g_keyName[32] = {};
+
+}  // namespace
+
+// The page writes the key's name (KeyboardEvent.code) here before calling
+// fishtank_key.
+extern "C" EMSCRIPTEN_KEEPALIVE char* fishtank_key_name() { return g_keyName; }
+
+// A key went down or up; whether the machine takes it (the page then keeps it
+// from the browser). Repeats are taken, and dropped, as the window does.
+extern "C" EMSCRIPTEN_KEEPALIVE int fishtank_key(int down, int repeat) {
+  g_keyName[sizeof g_keyName - 1] = 0;
+  const std::vector<uint8_t> codes = host::setOneCodesForDomKey(g_keyName, down == 0);
+  if (codes.empty() || g_show == nullptr || g_programEnded) return 0;
+  if (repeat == 0) g_show->queueKeys(codes);
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  const host::PageSettings settings = host::parsePageQuery(argc > 1 ? argv[1] : "");
+  if (!settings.error.empty()) {
+    showError(settings.error.c_str());
+    return 2;
+  }
+  BrowserShow show(settings);
+  g_show = &show;
+  vpc::VirtualPc pc;  // DOS output goes to the virtual screen
+  pc.setObserver(&show);
+  pc.run(app::startProgram);
+  g_programEnded = true;
+  noteProgramEnded();
+  // The program's last screen, its cursor blinking, for as long as the page is open.
+  pc.run(host::dosPrompt);
+  return 0;
+}

@@ -1,0 +1,143 @@
+// What the browser page's host does without a browser: the address's
+// settings, the browser's key names, and the picture handed to the canvas.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/canvas_picture.h"
+#include "host/dom_keys.h"
+#include "host/page_query.h"
+
+namespace {
+
+TEST(HostPage, AddressGivesPauseAndKeysAsTheCommandLineDoes) {
+  // "+" is the key's hold, not a space; other parameters are the site's.
+  const host::PageSettings s = host::parsePageQuery("?utm=x&key=esc@400&pause-at=800&key=space%4010+2&flag");
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  EXPECT_EQ(s.pauseAt, 800u);
+  ASSERT_EQ(s.keys.size(), 2u);
+  EXPECT_EQ(s.keys[0].scanCode, 0x01);
+  EXPECT_EQ(s.keys[0].frame, 400u);
+  EXPECT_EQ(s.keys[0].duration, host::DEFAULT_KEY_FRAMES);
+  EXPECT_EQ(s.keys[1].scanCode, 0x39);
+  EXPECT_EQ(s.keys[1].frame, 10u);
+  EXPECT_EQ(s.keys[1].duration, 2u);
+
+  const host::PageSettings none = host::parsePageQuery("");
+  EXPECT_TRUE(none.error.empty());
+  EXPECT_FALSE(none.pauseAt);
+  EXPECT_TRUE(none.keys.empty());
+}
+
+TEST(HostPage, BadAddressesNameTheParameter) {
+  const struct {
+    std::string_view query;
+    std::string error;
+  } cases[] = {
+      {"pause-at=x", "pause-at: not a number: \"x\""},
+      {"pause-at=", "pause-at: not a number: \"\""},
+      {"pause-at=1&pause-at=2", "pause-at: given more than once"},
+      {"pause-at=100000000", "pause-at: must be from 0 to 99999999: \"100000000\""},
+      {"key=f1@10", "key: unknown key (esc, space, enter, a-z, 0-9): \"f1@10\""},
+      {"key=esc%2", "key: expected NAME@FRAME or NAME@FRAME+FRAMES: \"esc%2\""},
+      {"key=esc@1%0A", "key: frame not a number: \"1\\x0a\" in \"esc@1\\x0a\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::parsePageQuery(c.query).error, c.error) << c.query;
+}
+
+TEST(HostPage, BrowserKeyNamesGiveThePcScanCodes) {
+  const struct {
+    std::string_view key;
+    std::vector<uint8_t> press;
+  } cases[] = {
+      {"Escape", {0x01}},
+      {"KeyA", {0x1E}},
+      {"KeyZ", {0x2C}},
+      {"Digit1", {0x02}},
+      {"Digit0", {0x0B}},
+      {"F1", {0x3B}},
+      {"F10", {0x44}},
+      {"Space", {0x39}},
+      {"Enter", {0x1C}},
+      {"ShiftLeft", {0x2A}},
+      {"NumpadEnter", {0xE0, 0x1C}},
+      {"ArrowUp", {0xE0, 0x48}},
+      {"F11", {}},
+      {"F0", {}},
+      {"F01", {}},
+      {"KeyAB", {}},
+      {"Key", {}},
+      {"escape", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::setOneCodesForDomKey(c.key, false), c.press) << c.key;
+    std::vector<uint8_t> release = c.press;
+    if (!release.empty()) release.back() |= 0x80;
+    EXPECT_EQ(host::setOneCodesForDomKey(c.key, true), release) << c.key;
+  }
+}
+
+vpc::FrameImage frame(uint64_t number, int width, uint32_t colour) {
+  vpc::FrameImage f;
+  f.number = number;
+  f.hasRendered = true;
+  f.width = width;
+  f.height = 400;
+  f.rgb.assign(size_t(width) * 400, colour);
+  return f;
+}
+
+uint32_t canvasPixelAt(const host::CanvasPicture& p, int x, int y) {
+  uint32_t v = 0;
+  std::memcpy(&v, p.pixels().data() + (size_t(y) * size_t(p.width()) + size_t(x)) * 4, 4);
+  return v;
+}
+
+TEST(HostPage, CanvasGetsRgbaBytesOfTheWholeFirstFrame) {
+  host::CanvasPicture picture;
+  const vpc::FrameImage f = frame(7, 720, 0x123456);
+  picture.frameScanned(f);
+  const host::PixelRect r = picture.update();
+  EXPECT_EQ(picture.newest(), 7u);
+  EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}), (std::vector<int>{0, 0, 720, 400}));
+  ASSERT_EQ(picture.pixels().size(), 720u * 400u * 4u);
+  EXPECT_EQ((std::vector<uint8_t>(picture.pixels().begin(), picture.pixels().begin() + 4)),
+            (std::vector<uint8_t>{0x12, 0x34, 0x56, 0xFF}));
+  EXPECT_TRUE(picture.update().empty());  // nothing new since
+}
+
+TEST(HostPage, CanvasKeepsTheChangesOfFramesItDidNotShow) {
+  host::CanvasPicture picture;
+  vpc::FrameImage f = frame(1, 640, 0);
+  picture.frameScanned(f);
+  picture.update();
+  // Frame 2 changes row 10's second block and is never handed over; frame 3
+  // changes row 300's last block. Both reach the canvas with frame 3.
+  f.number = 2;
+  f.changesKnown = true;
+  f.changedBlocks[10] = 0b10;
+  f.rgb[10 * 640 + 20] = 0xFF0000;
+  picture.frameScanned(f);
+  f.number = 3;
+  f.changedBlocks = {};
+  f.changedBlocks[300] = uint64_t(1) << 39;
+  f.rgb[300 * 640 + 639] = 0x0000FF;
+  picture.frameScanned(f);
+  const host::PixelRect r = picture.update();
+  EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}), (std::vector<int>{16, 10, 624, 291}));
+  EXPECT_EQ(picture.newest(), 3u);
+  const uint8_t* red = reinterpret_cast<const uint8_t*>(picture.pixels().data()) + (10 * 640 + 20) * 4;
+  EXPECT_EQ((std::vector<uint8_t>(red, red + 4)), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF}));
+  EXPECT_NE(canvasPixelAt(picture, 639, 300), canvasPixelAt(picture, 638, 300));
+  // A new size is a new picture, drawn whole.
+  const vpc::FrameImage text = frame(4, 720, 0);
+  picture.frameScanned(text);
+  const host::PixelRect all = picture.update();
+  EXPECT_EQ((std::vector<int>{all.x, all.y, all.width, all.height}), (std::vector<int>{0, 0, 720, 400}));
+}
+
+}  // namespace

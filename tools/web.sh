@@ -1,0 +1,40 @@
+#!/bin/sh
+# Builds the browser page with Debian's emscripten into build-web/site:
+# index.html with fishtank.js and fishtank.wasm for any static web server,
+# and fishtank.html, the same in one file that plays when opened from disk.
+# Installs what it needs when missing; the native build does not need it.
+#
+#   tools/web.sh           build the site
+#   tools/web.sh --test    build it, then run its tests in headless Chromium
+#                          (they compare with build/fishtank: tools/setup.sh)
+#
+# FISHTANK_WEB_BUILD_DIR is the build directory (default build-web).
+set -eu
+
+PACKAGES="cmake make emscripten nodejs npm chromium"
+
+root_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${FISHTANK_WEB_BUILD_DIR:-$root_dir/build-web}
+case "${1:-}" in
+  "" | --test) ;;
+  *)
+    echo "usage: tools/web.sh [--test]" >&2
+    exit 2
+    ;;
+esac
+
+"$root_dir/tools/install_packages.sh" $PACKAGES
+
+# Debian's emscripten finds Debian's JavaScript modules only here.
+export NODE_PATH=/usr/share/nodejs
+node=$(command -v node)
+toolchain=$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
+cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$node" > /dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+
+if [ "${1:-}" = --test ]; then
+  cd "$root_dir/tests/web"
+  npm ci --no-audit --no-fund --loglevel=error
+  FISHTANK_SITE="$build_dir/site" npm test
+fi
