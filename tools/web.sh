@@ -33,8 +33,4 @@ cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAI
   -DCMAKE_CROSSCOMPILING_EMULATOR="$node" > /dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 
-if [ "${1:-}" = --test ]; then
-  cd "$root_dir/tests/web"
-  npm ci --no-audit --no-fund --loglevel=error
-  FISHTANK_SITE="$build_dir/site" npm test
-fi
+[ "${1:-}" != --test ] || FISHTANK_WEB_BUILD_DIR="$build_dir" exec "$root_dir/tools/web_test.sh"

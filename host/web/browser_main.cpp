@@ -21,16 +21,18 @@
 namespace {
 
 // --- the page (host/web/page.js) -----------------------------------------
+// clang-format off (the bodies are JavaScript)
 
 // The show's clock, in milliseconds, now and at the display's next refresh.
 EM_JS(double, pageNow, (), { return fishtankPage.now(); });
 EM_ASYNC_JS(double, nextDisplay, (), { return await fishtankPage.nextDisplay(); });
 // Never returns: the machine is left where it is.
-EM_ASYNC_JS(void, waitForever, (), { await new Promise(() = > {}); });
+EM_ASYNC_JS(void, waitForever, (), { await fishtankPage.never(); });
 EM_JS(void, showPicture, (const uint8_t* pixels, int width, int height, int x, int y, int w, int h, double number),
       { fishtankPage.show(pixels, width, height, x, y, w, h, number); });
 EM_JS(void, noteProgramEnded, (), { fishtankPage.ended(); });
 EM_JS(void, showError, (const char* message), { fishtankPage.error(UTF8ToString(message)); });
+// clang-format on
 
 host::Pacer::Clock::time_point clockAt(double milliseconds) {
   using namespace std::chrono;

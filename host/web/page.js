@@ -16,6 +16,7 @@ var fishtankPage = (() => {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   let picture = null;  // an ImageData over the machine's pixels
+  let shown = false;
 
   // As large as whole multiples of 640x480 device pixels allow, else as large
   // as fits; always 4:3, centred by the page's style.
@@ -83,6 +84,8 @@ var fishtankPage = (() => {
       picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
     }
     if (w > 0 && h > 0) context.putImageData(picture, 0, 0, x, y, w, h);
+    if (!shown) performance.mark('fishtank-first-frame');  // for tests/web/measure.js
+    shown = true;
     status.frame = number;
   }
 
@@ -119,5 +122,12 @@ var fishtankPage = (() => {
   window.addEventListener('keydown', key);
   window.addEventListener('keyup', key);
 
-  return { now: () => showClock(performance.now()), nextDisplay, show, ended, error, KEY_NAME_BYTES };
+  return {
+    now: () => showClock(performance.now()),
+    nextDisplay,
+    never: () => new Promise(() => {}),
+    show,
+    ended,
+    error,
+  };
 })();

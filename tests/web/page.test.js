@@ -151,6 +151,11 @@ describe('the page in headless Chromium', { concurrency: true }, () => {
       const opened = await h.openPage(own.browser, `${server.url}/index.html`, { window: false });
       const { page } = opened;
       await page.waitForFunction(() => window.fishtank.frame >= 20, TIMEOUT);
+      await page.evaluate(() => {
+        document.addEventListener('visibilitychange', () => {
+          if (!document.hidden) window.shownAt = performance.now();
+        });
+      });
       const cover = await own.browser.newPage();
       await page.waitForFunction(() => document.hidden, TIMEOUT);
       const hidden = await page.evaluate(() => window.fishtank.frame);
@@ -159,7 +164,11 @@ describe('the page in headless Chromium', { concurrency: true }, () => {
       await cover.close();
       await page.bringToFront();
       const samples = await refreshes(page, 1000);
-      assert.ok(samples[0][1] - hidden <= 3, `went on at frame ${samples[0][1]} after ${hidden}`);
+      // From the frame it stood at, as if the hidden time had not been (give
+      // or take the refreshes around the moments it was hidden and shown).
+      const [t, f] = samples[0];
+      const due = hidden + (h.FRAMES_PER_SECOND * (t - (await page.evaluate(() => window.shownAt)))) / 1000;
+      assert.ok(f <= due + 4, `went on at frame ${f}, ${(f - due).toFixed(1)} frames ahead of ${hidden} and the time since`);
       const lead = leads(samples);
       assert.ok(Math.max(...lead) - Math.min(...lead) <= 3, 'a burst of frames after the tab came back');
       assert.deepEqual(opened.errors, []);
