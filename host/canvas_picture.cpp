@@ -29,28 +29,32 @@ void CanvasPicture::frameScanned(const vpc::FrameImage& image) {
     pending_[size_t(y)] |= image.changesKnown ? image.changedBlocks[size_t(y)] : ALL_BLOCKS;
 }
 
-PixelRect CanvasPicture::update() {
-  if (newest_ == nullptr) return {};
+std::span<const PixelRect> CanvasPicture::update() {
+  rects_.clear();
+  if (newest_ == nullptr) return rects_;
   const int blockWidth = width_ / ROW_BLOCKS;
-  int y0 = height_, y1 = 0;
-  BlockMask blocks = 0;
-  for (int y = 0; y < height_; ++y) {
-    BlockMask& mask = pending_[size_t(y)];
-    if (mask == 0) continue;
-    y0 = std::min(y0, y);
-    y1 = y + 1;
-    blocks |= mask;
+  int bandStart = 0;
+  BlockMask band = 0;
+  for (int y = 0; y <= height_; ++y) {
+    const BlockMask mask = y < height_ ? pending_[size_t(y)] : 0;
+    if (mask == 0) {
+      if (band != 0) {
+        const int x0 = std::countr_zero(band) * blockWidth, x1 = (64 - std::countl_zero(band)) * blockWidth;
+        rects_.push_back({x0, bandStart, x1 - x0, y - bandStart});
+      }
+      band = 0;
+      continue;
+    }
+    if (band == 0) bandStart = y;
+    band |= mask;
     const size_t row = size_t(y) * size_t(width_);
     forEachRun(mask, [&](int first, int end) {
       for (size_t i = row + size_t(first * blockWidth); i < row + size_t(end * blockWidth); ++i)
         rgba_[i] = canvasPixel(newest_->rgb[i]);
     });
-    mask = 0;
+    pending_[size_t(y)] = 0;
   }
-  if (blocks == 0) return {};
-  const int x0 = std::countr_zero(blocks) * blockWidth;
-  const int x1 = (64 - std::countl_zero(blocks)) * blockWidth;
-  return {x0, y0, x1 - x0, y1 - y0};
+  return rects_;
 }
 
 std::span<const uint8_t> CanvasPicture::pixels() const {

@@ -14,7 +14,6 @@ namespace host {
 
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
-  bool empty() const { return width <= 0 || height <= 0; }
 };
 
 class CanvasPicture {
@@ -23,8 +22,9 @@ class CanvasPicture {
   // stay as it is until update() has taken it in.
   void frameScanned(const vpc::FrameImage& image);
   // Copies what changed in the newest frame since the last update into the
-  // pixels; the rectangle around it, empty when nothing changed.
-  PixelRect update();
+  // pixels; a rectangle around each band of changed rows, none when nothing
+  // changed. Valid until the next update.
+  std::span<const PixelRect> update();
 
   // Row by row, four bytes a pixel: red, green, blue, 255.
   std::span<const uint8_t> pixels() const;
@@ -38,6 +38,7 @@ class CanvasPicture {
   int width_ = 0, height_ = 0;
   std::vector<BlockMask> pending_;  // one a row, since the last update
   std::vector<uint32_t> rgba_;
+  std::vector<PixelRect> rects_;
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,12 @@ vpc::FrameImage frame(uint64_t number, int width, uint32_t colour) {
   return f;
 }
 
+std::vector<std::vector<int>> rectsOf(std::span<const host::PixelRect> rects) {
+  std::vector<std::vector<int>> out;
+  for (const host::PixelRect& r : rects) out.push_back({r.x, r.y, r.width, r.height});
+  return out;
+}
+
 uint32_t canvasPixelAt(const host::CanvasPicture& p, int x, int y) {
   uint32_t v = 0;
   std::memcpy(&v, p.pixels().data() + (size_t(y) * size_t(p.width()) + size_t(x)) * 4, 4);
@@ -101,9 +108,8 @@ TEST(HostPage, CanvasGetsRgbaBytesOfTheWholeFirstFrame) {
   host::CanvasPicture picture;
   const vpc::FrameImage f = frame(7, 720, 0x123456);
   picture.frameScanned(f);
-  const host::PixelRect r = picture.update();
+  EXPECT_EQ(rectsOf(picture.update()), (std::vector<std::vector<int>>{{0, 0, 720, 400}}));
   EXPECT_EQ(picture.newest(), 7u);
-  EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}), (std::vector<int>{0, 0, 720, 400}));
   ASSERT_EQ(picture.pixels().size(), 720u * 400u * 4u);
   EXPECT_EQ((std::vector<uint8_t>(picture.pixels().begin(), picture.pixels().begin() + 4)),
             (std::vector<uint8_t>{0x12, 0x34, 0x56, 0xFF}));
@@ -115,11 +121,13 @@ TEST(HostPage, CanvasKeepsTheChangesOfFramesItDidNotShow) {
   vpc::FrameImage f = frame(1, 640, 0);
   picture.frameScanned(f);
   picture.update();
-  // Frame 2 changes row 10's second block and is never handed over; frame 3
-  // changes row 300's last block. Both reach the canvas with frame 3.
+  // Frame 2 changes row 10's second block and rows 11-12's third, and is
+  // never handed over; frame 3 changes row 300's last block. All reach the
+  // canvas with frame 3, rows next to each other as one band.
   f.number = 2;
   f.changesKnown = true;
   f.changedBlocks[10] = 0b10;
+  f.changedBlocks[11] = f.changedBlocks[12] = 0b100;
   f.rgb[10 * 640 + 20] = 0xFF0000;
   picture.frameScanned(f);
   f.number = 3;
@@ -127,8 +135,7 @@ TEST(HostPage, CanvasKeepsTheChangesOfFramesItDidNotShow) {
   f.changedBlocks[300] = uint64_t(1) << 39;
   f.rgb[300 * 640 + 639] = 0x0000FF;
   picture.frameScanned(f);
-  const host::PixelRect r = picture.update();
-  EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}), (std::vector<int>{16, 10, 624, 291}));
+  EXPECT_EQ(rectsOf(picture.update()), (std::vector<std::vector<int>>{{16, 10, 32, 3}, {624, 300, 16, 1}}));
   EXPECT_EQ(picture.newest(), 3u);
   const uint8_t* red = reinterpret_cast<const uint8_t*>(picture.pixels().data()) + (10 * 640 + 20) * 4;
   EXPECT_EQ((std::vector<uint8_t>(red, red + 4)), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF}));
@@ -136,8 +143,7 @@ TEST(HostPage, CanvasKeepsTheChangesOfFramesItDidNotShow) {
   // A new size is a new picture, drawn whole.
   const vpc::FrameImage text = frame(4, 720, 0);
   picture.frameScanned(text);
-  const host::PixelRect all = picture.update();
-  EXPECT_EQ((std::vector<int>{all.x, all.y, all.width, all.height}), (std::vector<int>{0, 0, 720, 400}));
+  EXPECT_EQ(rectsOf(picture.update()), (std::vector<std::vector<int>>{{0, 0, 720, 400}}));
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ EM_JS(double, pageNow, (), { return fishtankPage.now(); });
 EM_ASYNC_JS(double, nextDisplay, (), { return await fishtankPage.nextDisplay(); });
 // Never returns: the machine is left where it is.
 EM_ASYNC_JS(void, waitForever, (), { await fishtankPage.never(); });
-EM_JS(void, showPicture, (const uint8_t* pixels, int width, int height, int x, int y, int w, int h, double number),
-      { fishtankPage.show(pixels, width, height, x, y, w, h, number); });
+EM_JS(void, showPicture, (const uint8_t* pixels, int width, int height, const int* rects, int count, double number),
+      { fishtankPage.show(pixels, width, height, rects, count, number); });
 EM_JS(void, noteProgramEnded, (), { fishtankPage.ended(); });
 EM_JS(void, showError, (const char* message), { fishtankPage.error(UTF8ToString(message)); });
 // clang-format on
@@ -77,8 +77,9 @@ class BrowserShow : public vpc::FrameObserver {
 
  private:
   void show() {
-    const host::PixelRect r = picture_.update();
-    showPicture(picture_.pixels().data(), picture_.width(), picture_.height(), r.x, r.y, r.width, r.height,
+    const std::span<const host::PixelRect> rects = picture_.update();
+    static_assert(sizeof(host::PixelRect) == 4 * sizeof(int));
+    showPicture(picture_.pixels().data(), picture_.width(), picture_.height(), &rects.data()->x, int(rects.size()),
                 double(picture_.newest()));
   }
 

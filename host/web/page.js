@@ -74,7 +74,8 @@ var fishtankPage = (() => {
     }
   }
 
-  function show(pixels, width, height, x, y, w, h, number) {
+  // The picture, `count` rectangles of it changed: x, y, width, height each.
+  function show(pixels, width, height, rects, count, number) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -83,7 +84,8 @@ var fishtankPage = (() => {
     if (picture === null || picture.data.buffer !== HEAPU8.buffer || picture.data.byteOffset !== pixels) {
       picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
     }
-    if (w > 0 && h > 0) context.putImageData(picture, 0, 0, x, y, w, h);
+    for (let i = 0, r = rects >> 2; i < count; ++i, r += 4)
+      context.putImageData(picture, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
     if (!shown) performance.mark('fishtank-first-frame');  // for tests/web/measure.js
     shown = true;
     status.frame = number;
