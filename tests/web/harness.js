@@ -115,4 +115,33 @@ async function canvasFrame(page) {
   return { frame, width, height, data: Buffer.from(base64, 'base64') };
 }
 
-module.exports = { SITE, BINARY, FRAMES_PER_SECOND, startServer, launchBrowser, openPage, nativeFrame, canvasFrame };
+// [time, frame on the canvas] at each refresh of the display, for `ms`.
+function refreshes(page, ms) {
+  return page.evaluate((ms) => new Promise((resolve) => {
+    const samples = [];
+    const sample = (t) => {
+      samples.push([t, window.fishtank.frame]);
+      if (t - samples[0][0] < ms) requestAnimationFrame(sample); else resolve(samples);
+    };
+    requestAnimationFrame(sample);
+  }), ms);
+}
+
+// How far the frames shown run ahead of the virtual clock at each refresh.
+function leads(samples) {
+  const [t0, f0] = samples[0];
+  return samples.map(([t, f]) => f - f0 - (FRAMES_PER_SECOND * (t - t0)) / 1000);
+}
+
+module.exports = {
+  SITE,
+  BINARY,
+  FRAMES_PER_SECOND,
+  startServer,
+  launchBrowser,
+  openPage,
+  nativeFrame,
+  canvasFrame,
+  refreshes,
+  leads,
+};

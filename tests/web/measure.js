@@ -1,5 +1,6 @@
 // The page's figures: its size, how soon the first frame is on the canvas
-// after the load event, and the browser's CPU while it plays the aquarium.
+// after the load event, its pacing, and the browser's CPU while it plays the
+// aquarium.
 //   node tests/web/measure.js [SECONDS [LOADS]]   (default 60 s, 10 loads)
 // ROUNDS (default 2): rounds of the CPU figures, alternating the pages.
 // The site is FISHTANK_SITE (default build-web/site), built by tools/web.sh.
@@ -84,6 +85,18 @@ async function main() {
       console.log(`First frame after the load event, ${what}: median ${median(ms).toFixed(1)} ms, ` +
         `${Math.min(...ms).toFixed(1)}-${Math.max(...ms).toFixed(1)} ms over ${loads} loads`);
     }
+    // Pacing: frames shown against the virtual clock over 10 s of wall time.
+    const { page } = await h.openPage(chromium.browser, `${server.url}/index.html`);
+    await page.waitForFunction(() => window.fishtank.frame >= 10);
+    const samples = await h.refreshes(page, 10_000);
+    const [t0, f0] = samples[0];
+    const [t1, f1] = samples.at(-1);
+    const expected = (h.FRAMES_PER_SECOND * (t1 - t0)) / 1000;
+    const lead = h.leads(samples);
+    console.log(`Pacing: ${f1 - f0} frames in ${(t1 - t0).toFixed(1)} ms of ${samples.length} refreshes, ` +
+      `${(((f1 - f0) / expected - 1) * 100).toFixed(3)} % from 70.086 a second; the frame shown wanders ` +
+      `${(Math.max(...lead) - Math.min(...lead)).toFixed(2)} frames about the virtual clock`);
+    await page.close();
   } finally {
     await chromium.close();
   }

@@ -55,24 +55,6 @@ async function phase(page) {
   });
 }
 
-// [time, frame on the canvas] at each refresh of the display, for `ms`.
-function refreshes(page, ms) {
-  return page.evaluate((ms) => new Promise((resolve) => {
-    const samples = [];
-    const sample = (t) => {
-      samples.push([t, window.fishtank.frame]);
-      if (t - samples[0][0] < ms) requestAnimationFrame(sample); else resolve(samples);
-    };
-    requestAnimationFrame(sample);
-  }), ms);
-}
-
-// How far the frames shown run ahead of the virtual clock at each refresh.
-function leads(samples) {
-  const [t0, f0] = samples[0];
-  return samples.map(([t, f]) => f - f0 - (h.FRAMES_PER_SECOND * (t - t0)) / 1000);
-}
-
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('the page in headless Chromium', { concurrency: true }, () => {
@@ -107,6 +89,16 @@ describe('the page in headless Chromium', { concurrency: true }, () => {
     });
   }
 
+  it('names what is wrong with its address, and shows nothing else', async () => {
+    const { page, errors } = await h.openPage(chromium.browser, `${server.url}/index.html?key=esc@400&pause-at=ten`);
+    await page.waitForFunction(() => !document.getElementById('error').hidden, TIMEOUT);
+    const message = 'fishtank: pause-at: not a number: "ten"';
+    assert.equal(await page.$eval('#error', (e) => e.textContent), message);
+    assert.deepEqual(errors, [message]);
+    assert.equal(await page.evaluate(() => window.fishtank.frame), 0);
+    await page.close();
+  });
+
   it('ends the aquarium on a real Esc: the closing page, then text mode', async () => {
     const opened = await open();
     const { page } = opened;
@@ -132,13 +124,13 @@ describe('the page in headless Chromium', { concurrency: true }, () => {
     const opened = await open();
     const { page } = opened;
     await page.waitForFunction(() => window.fishtank.frame >= 10, TIMEOUT);
-    const samples = await refreshes(page, 10_000);
+    const samples = await h.refreshes(page, 10_000);
     const [t0, f0] = samples[0];
     const [t1, f1] = samples.at(-1);
     const expected = (h.FRAMES_PER_SECOND * (t1 - t0)) / 1000;
     assert.ok(Math.abs(f1 - f0 - expected) <= expected * 0.01, `${f1 - f0} frames in ${t1 - t0} ms`);
     // Each refresh shows the newest frame due: no bursts, no lag building up.
-    const lead = leads(samples);
+    const lead = h.leads(samples);
     assert.ok(Math.max(...lead) - Math.min(...lead) <= 3, `the frames shown wander by ${Math.max(...lead) - Math.min(...lead)}`);
     opened.check();
     await page.close();
@@ -163,13 +155,13 @@ describe('the page in headless Chromium', { concurrency: true }, () => {
       assert.equal(await page.evaluate(() => window.fishtank.frame), hidden);
       await cover.close();
       await page.bringToFront();
-      const samples = await refreshes(page, 1000);
+      const samples = await h.refreshes(page, 1000);
       // From the frame it stood at, as if the hidden time had not been (give
       // or take the refreshes around the moments it was hidden and shown).
       const [t, f] = samples[0];
       const due = hidden + (h.FRAMES_PER_SECOND * (t - (await page.evaluate(() => window.shownAt)))) / 1000;
       assert.ok(f <= due + 4, `went on at frame ${f}, ${(f - due).toFixed(1)} frames ahead of ${hidden} and the time since`);
-      const lead = leads(samples);
+      const lead = h.leads(samples);
       assert.ok(Math.max(...lead) - Math.min(...lead) <= 3, 'a burst of frames after the tab came back');
       assert.deepEqual(opened.errors, []);
     } finally {
