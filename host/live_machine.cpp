@@ -26,17 +26,18 @@ void LiveMachine::runHere(Idle idle) {
   run();
 }
 
-void LiveMachine::waitUntil(std::unique_lock<std::mutex>& lock, Pacer::Clock::time_point until) {
+void LiveMachine::waitUntil(std::unique_lock<std::mutex>& lock, Pacer::Clock::time_point until,
+                            const std::function<bool()>& done) {
+  const auto over = [this, &done] { return stopCode_.has_value() || (done && done()); };
   if (!idle_) {
-    const auto stopping = [this] { return stopCode_.has_value(); };
     if (until == Pacer::Clock::time_point::max()) {
-      wake_.wait(lock, stopping);
+      wake_.wait(lock, over);
     } else {
-      wake_.wait_until(lock, until, stopping);
+      wake_.wait_until(lock, until, over);
     }
     return;
   }
-  while (!stopCode_ && Pacer::Clock::now() < until) {
+  while (!over() && Pacer::Clock::now() < until) {
     lock.unlock();
     idle_(until);
     lock.lock();
@@ -54,6 +55,29 @@ void LiveMachine::stop(int exitCode) {
     if (!stopCode_) stopCode_ = exitCode;
   }
   wake_.notify_all();
+}
+
+void LiveMachine::togglePause() {
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = !paused_;
+    steps_ = 0;
+  }
+  wake_.notify_all();
+}
+
+void LiveMachine::step() {
+  {
+    std::lock_guard lock(mutex_);
+    if (paused_) ++steps_;
+  }
+  wake_.notify_all();
+}
+
+std::optional<uint64_t> LiveMachine::pausedAt() const {
+  const int64_t frame = pausedFrame_;
+  if (frame < 0) return std::nullopt;
+  return uint64_t(frame);
 }
 
 bool LiveMachine::present(const std::function<void(const FrameView&)>& draw, bool always) {
@@ -89,10 +113,19 @@ void LiveMachine::endRun(int exitCode) {
 vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   if (!outputs_.error().empty()) endRun(EXIT_OUTPUT_FAILED);
   std::unique_lock lock(mutex_);
-  // A frozen picture: the machine waits until the run is ended.
-  if (options_.pauseAt && n > *options_.pauseAt) waitUntil(lock, Pacer::Clock::time_point::max());
-  const Pacer::Clock::time_point due = pacer_.deadline(pc.now(), Pacer::Clock::now());
-  waitUntil(lock, due);
+  if (options_.pauseAt && n == *options_.pauseAt + 1) paused_ = true;
+  Pacer::Clock::time_point due;
+  bool released = false;  // by a step or the pause's end
+  const auto pausing = [this, &released] { return paused_ && !released; };
+  for (;;) {
+    if (pausing()) {
+      released = waitWhilePaused(lock, pc, n);
+      if (!released) break;
+    }
+    due = pacer_.deadline(pc.now(), Pacer::Clock::now());
+    waitUntil(lock, due, pausing);  // paused meanwhile: the pause starts here
+    if (stopCode_ || !pausing()) break;
+  }
   // The scan-out draws the new frame into the offered picture from now on.
   offered_ = nullptr;
   if (stopCode_) throw vpc::RunStopped{*stopCode_};
@@ -111,6 +144,25 @@ vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   if (!script_.frameBegins(pc, n)) endRun(programEnded_ ? programCode_.load() : 0);
   if (key) pc.keyboardEvent(*key);
   return outputs_.wanted(n, true);
+}
+
+bool LiveMachine::waitWhilePaused(std::unique_lock<std::mutex>& lock, vpc::VirtualPc& pc, uint64_t n) {
+  // The last frame stays on the screen, shown again so that the window can
+  // tell the pause from it.
+  pausedFrame_ = int64_t(n) - 1;
+  pendingFrame_ = offered_ != nullptr;
+  lock.unlock();
+  frameReady_();
+  lock.lock();
+  waitUntil(lock, Pacer::Clock::time_point::max(), [this] { return !paused_ || steps_ > 0; });
+  if (stopCode_) return false;
+  if (paused_) {
+    --steps_;
+  } else {
+    pausedFrame_ = -1;
+  }
+  pacer_.restart(pc.now(), Pacer::Clock::now());  // virtual time stood still
+  return true;
 }
 
 // The picture is not copied: the presenter reads it in place until the next
@@ -135,8 +187,7 @@ void LiveMachine::frameScanned(const vpc::FrameImage& image) {
       }
     }
     offered_ = &image;
-    const bool pauseFrame = options_.pauseAt && image.number == *options_.pauseAt;
-    if (!changed && !pauseFrame) return;  // the same picture: nothing to show
+    if (!changed) return;  // the same picture: nothing to show
     pendingFrame_ = true;
   }
   frameReady_();

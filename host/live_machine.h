@@ -55,6 +55,14 @@ class LiveMachine : private vpc::FrameObserver {
   // the scan-out's own, and the machine does not go on until `draw` returns.
   bool present(const std::function<void(const FrameView&)>& draw, bool always = false);
 
+  // Pauses the show, or resumes it: virtual time stops at the next frame's
+  // start and the picture stays.
+  void togglePause();
+  // While paused: lets one more display frame run.
+  void step();
+  // The frame on the screen while paused.
+  std::optional<uint64_t> pausedAt() const;
+
   bool programEnded() const { return programEnded_; }
   int programCode() const { return programCode_; }
   bool finished() const { return finished_; }
@@ -67,9 +75,13 @@ class LiveMachine : private vpc::FrameObserver {
   void frameScanned(const vpc::FrameImage& image) override;
   void run();
   [[noreturn]] void endRun(int exitCode);
-  // Waits until `until` or until the run is to end; the lock is held on
-  // return, and not while the presenter's thread idles.
-  void waitUntil(std::unique_lock<std::mutex>& lock, Pacer::Clock::time_point until);
+  // Waits until `until`, until the run is to end, or until `done` (called
+  // with the lock held); the lock is held on return, and not while the
+  // presenter's thread idles.
+  void waitUntil(std::unique_lock<std::mutex>& lock, Pacer::Clock::time_point until,
+                 const std::function<bool()>& done = {});
+  // Waits while paused; false when the run is to end.
+  bool waitWhilePaused(std::unique_lock<std::mutex>& lock, vpc::VirtualPc& pc, uint64_t n);
 
   const Options& options_;
   RunOutputs& outputs_;
@@ -82,6 +94,9 @@ class LiveMachine : private vpc::FrameObserver {
   std::condition_variable wake_;
   std::deque<uint8_t> keys_;
   std::optional<int> stopCode_;
+  bool paused_ = false;
+  uint64_t steps_ = 0;  // frames to run while paused
+  std::atomic<int64_t> pausedFrame_{-1};
   // The scanned picture, between its frame's end and the next frame's start;
   // `pending_` says what changed in it since the presenter last looked.
   const vpc::FrameImage* offered_ = nullptr;

@@ -10,6 +10,7 @@
 #include "host/option_values.h"
 #include "host/quoting.h"
 #include "host/recorder.h"
+#include "host/scaling.h"
 
 namespace host {
 namespace {
@@ -78,6 +79,10 @@ constexpr std::array<Choice<DosOutput>, 3> DOS_OUTPUTS = {
     {{"auto", DosOutput::automatic}, {"screen", DosOutput::screen}, {"stdout", DosOutput::standardOutput}}};
 constexpr std::array<Choice<vpc::Capture>, 3> CAPTURES = {
     {{"raw", vpc::Capture::raw}, {"rendered", vpc::Capture::rendered}, {"both", vpc::Capture::both}}};
+
+constexpr std::array<Choice<Scaling>, 3> SCALINGS = {{{scalingName(Scaling::integer), Scaling::integer},
+                                                      {scalingName(Scaling::sharp), Scaling::sharp},
+                                                      {scalingName(Scaling::nearest), Scaling::nearest}}};
 
 constexpr Range FRAME_COUNT = {1, MAX_FRAME_COUNT};
 constexpr Range FRAME_NUMBER = {0, MAX_FRAME_COUNT - 1};
@@ -172,11 +177,25 @@ constexpr auto OPTIONS =
          .takes = Takes::value,
          .use = Use::window,
          .section = WINDOW,
-         .help = "window size: N times 640x480 (default: the largest that fits the desktop comfortably)",
+         .help = "window size: N times 640x480 (default: the largest whose window, frame included, fits the desktop)",
          .apply =
              [](V name, V v, O& o) {
                return number(name, v, {1, MAX_SCALE}, o.scale);
              }},
+        {.name = "--scaling",
+         .valueName = "integer|sharp|nearest",
+         .takes = Takes::value,
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "how the picture fills the window: integer (whole multiples only, black around), sharp (whole "
+                 "multiples, then smoothed to fill: the default) or nearest (each window pixel from the nearest "
+                 "picture pixel); F2 cycles them",
+         .apply = [](V name, V v, O& o) { return choose(name, v, SCALINGS, o.scaling); }},
+        {.name = "--scanlines",
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "darken every second line of the window, as a VGA monitor showed the 200 rows; F3 toggles it",
+         .apply = [](V, V, O& o) { return set(o.scanlines, true); }},
         {.name = "--fullscreen",
          .use = Use::window,
          .section = WINDOW,
@@ -192,7 +211,7 @@ constexpr auto OPTIONS =
          .takes = Takes::value,
          .use = Use::window,
          .section = WINDOW,
-         .help = "freeze the picture at display frame N (for tests and for looking); the window stays until closed",
+         .help = "pause at display frame N, as P would (for tests and for looking)",
          .apply = [](V name, V v, O& o) { return number(name, v, FRAME_NUMBER, o.pauseAt); }},
         {.name = "--record",
          .valueName = "FILE",
@@ -233,8 +252,10 @@ constexpr auto OPTIONS =
 
 constexpr std::array<SectionNote, 1> NOTES = {{
     {WINDOW,
-     "Keys: F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at 640x480 and fishtank-NNNN-native.png "
-     "in fishtank/ of the pictures directory, else in the current one); all other keys reach the virtual keyboard."},
+     "Keys: P or Pause pauses and goes on, . steps one frame while paused, F1 or ? shows the keys in the title, F2 "
+     "cycles the scaling, F3 scan lines, F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at 640x480 "
+     "and fishtank-NNNN-native.png in fishtank/ of the pictures directory, else in the current one); all other keys "
+     "reach the virtual keyboard."},
 }};
 
 constexpr std::string_view HELP_HEAD = R"(Usage: fishtank [OPTION]...

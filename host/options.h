@@ -28,6 +28,11 @@ inline constexpr uint64_t MAX_CAPTURE_FRAME = 999'999;
 inline constexpr uint64_t DEFAULT_KEY_FRAMES = 5;
 inline constexpr int MAX_SCALE = 16;
 
+// How the window's picture is scaled: by whole multiples only, black
+// around; by whole multiples and then smoothly for the rest; or each window
+// pixel from the nearest picture pixel.
+enum class Scaling { integer, sharp, nearest };
+
 struct KeyPress {
   std::string name;
   uint8_t scanCode = 0;                    // set-1 make code
@@ -58,6 +63,8 @@ struct Options {
 
   // The window.
   std::optional<int> scale;
+  Scaling scaling = Scaling::sharp;
+  bool scanlines = false;
   bool fullscreen = false;
   bool exitAtEnd = false;
   std::optional<uint64_t> pauseAt;

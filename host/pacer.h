@@ -26,6 +26,8 @@ class Pacer {
 
   // When virtual time t is due; `now` is the present wall-clock time.
   Clock::time_point deadline(vpc::Ticks t, Clock::time_point now);
+  // Virtual time stood still (a pause): t is due now, and what follows from it.
+  void restart(vpc::Ticks t, Clock::time_point now) { start_ = now - std::chrono::nanoseconds(virtualNanoseconds(t)); }
   Clock::time_point start() const { return start_; }
 
  private:

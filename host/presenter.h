@@ -6,8 +6,15 @@
 #include <memory>
 
 #include "host/frame_changes.h"
+#include "host/scaling.h"
 
 namespace host {
+
+// How the picture is drawn into the window.
+struct Look {
+  Scaling scaling = Scaling::sharp;
+  bool scanlines = false;  // every second window line darkened
+};
 
 // Draws frames into the window, in two steps: `update` takes in the
 // picture while the machine waits, so it must be quick; `present` then shows
@@ -24,10 +31,9 @@ class Presenter {
   virtual void present() = 0;
   // Whether present waits for the display's refresh.
   virtual bool waitsForDisplay() const = 0;
+  // Draws from now on this way; the next update may need everything.
+  virtual void setLook(const Look& look) = 0;
 };
-
-// The largest 4:3 rectangle in the output, centred: the rest is letterbox.
-SDL_Rect pictureRect(int outputWidth, int outputHeight);
 
 // On a GPU, through this renderer (which it then owns): the frame is a
 // texture, enlarged by whole pixels and then smoothed down to the window,

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <string>
+#include <vector>
 
 #include "host/presenter.h"
 
@@ -31,7 +32,7 @@ class GpuPresenter : public Presenter {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     name_ = info.name != nullptr ? info.name : "?";
-    sharp_ = SDL_RenderTargetSupported(renderer);
+    canEnlarge_ = SDL_RenderTargetSupported(renderer);
   }
   ~GpuPresenter() override {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -41,6 +42,7 @@ class GpuPresenter : public Presenter {
   const char* name() const override { return name_.c_str(); }
   bool needsEverything() const override { return texture_ == nullptr; }
   bool waitsForDisplay() const override { return true; }  // vsync
+  void setLook(const Look& look) override { look_ = look; }
 
   bool update(const FrameView& frame, bool everything) override {
     if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
@@ -71,43 +73,66 @@ class GpuPresenter : public Presenter {
   void present() override {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    const SDL_Rect dst = pictureRect(ow, oh);
+    const Rect area = pictureArea(look_.scaling, width_, height_, ow, oh);
+    const SDL_Rect dst{area.x, area.y, area.w, area.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_ != nullptr) {
-      SDL_Texture* source = sharp_ ? enlarge(dst.w, dst.h) : nullptr;
-      SDL_RenderCopy(renderer_, source != nullptr ? source : texture_, nullptr, &dst);
+      SDL_Texture* source = texture_;
+      bool smooth = false;
+      if (look_.scaling == Scaling::sharp &&
+          (width_ * (dst.w / width_) != dst.w || height_ * (dst.h / height_) != dst.h)) {
+        smooth = true;  // not a whole multiple both ways
+        if (SDL_Texture* enlarged = enlarge(dst.w / width_, dst.h / height_)) source = enlarged;
+      }
+      SDL_SetTextureScaleMode(texture_, smooth && source == texture_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      SDL_RenderCopy(renderer_, source, nullptr, &dst);
     }
+    if (look_.scanlines) darkenEverySecondLine(dst);
     SDL_RenderPresent(renderer_);
   }
 
  private:
-  // The frame enlarged by whole multiples to at least w x h, or null when
-  // the plain texture will do.
-  SDL_Texture* enlarge(int w, int h) {
-    const int fx = std::max(1, (w + width_ - 1) / width_), fy = std::max(1, (h + height_ - 1) / height_);
-    if (fx * width_ == w && fy * height_ == h) return nullptr;  // exact: nearest is already sharp
+  // The frame repeated fx times across and fy times down (nearest pixel),
+  // to be smoothed from there to the window; null when the plain texture
+  // will do.
+  SDL_Texture* enlarge(int fx, int fy) {
+    fx = std::max(fx, 1);
+    fy = std::max(fy, 1);
+    if (!canEnlarge_ || (fx == 1 && fy == 1)) return nullptr;
     if (enlarged_ == nullptr || enlargedW_ != fx * width_ || enlargedH_ != fy * height_) {
       if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
       enlarged_ =
           SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, fx * width_, fy * height_);
       if (enlarged_ == nullptr) {
-        sharp_ = false;
+        canEnlarge_ = false;
         return nullptr;
       }
       SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
       enlargedW_ = fx * width_;
       enlargedH_ = fy * height_;
     }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_SetRenderTarget(renderer_, enlarged_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     return enlarged_;
   }
 
+  void darkenEverySecondLine(const SDL_Rect& dst) {
+    lines_.clear();
+    for (int y = 1; y < dst.h; y += 2) lines_.push_back({dst.x, dst.y + y, dst.w, 1});
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 128);
+    SDL_RenderFillRects(renderer_, lines_.data(), int(lines_.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  }
+
   SDL_Renderer* renderer_;
   std::string name_;
-  bool sharp_ = false;
+  Look look_;
+  bool canEnlarge_ = false;
+  std::vector<SDL_Rect> lines_;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
   SDL_Texture* enlarged_ = nullptr;

@@ -15,10 +15,15 @@ class SurfacePresenter : public Presenter {
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
   const char* name() const override { return "surface"; }
   bool waitsForDisplay() const override { return false; }
+  void setLook(const Look& look) override {
+    lookChanged_ = lookChanged_ || look.scaling != look_.scaling || look.scanlines != look_.scanlines;
+    look_ = look;
+  }
 
   bool needsEverything() const override {
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    return surface == nullptr || surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_;
+    return lookChanged_ || surface == nullptr || surface != surface_ || surface->w != surfaceW_ ||
+           surface->h != surfaceH_;
   }
 
   bool update(const FrameView& frame, bool everything) override {
@@ -37,7 +42,7 @@ class SurfacePresenter : public Presenter {
     BlockMask bandBlocks = 0;
     all_ = false;
     for (int dy = 0; dy <= dst_.h; ++dy) {
-      const BlockMask mask = dy < dst_.h ? frame.changed[size_t(rowOf_[size_t(dy)])] : BlockMask(0);
+      const BlockMask mask = dy < dst_.h ? changedBlocks(frame, rows_[size_t(dy)]) : BlockMask(0);
       if (mask == 0) {
         if (bandBlocks != 0) addRect(bandBlocks, bw, bandStart, dy);
         bandBlocks = 0;
@@ -46,7 +51,7 @@ class SurfacePresenter : public Presenter {
       if (bandBlocks == 0) bandStart = dy;
       bandBlocks |= mask;
       forEachRun(mask, [&](int first, int end) {
-        drawRow(surface, dy, firstColumn_[size_t(first * bw)], firstColumn_[size_t(end * bw)]);
+        drawRow(surface, dy, startOf_[size_t(first * bw)], endOf_[size_t(end * bw)]);
       });
     }
     finishRows();
@@ -66,27 +71,44 @@ class SurfacePresenter : public Presenter {
   }
 
  private:
+  // The blocks changed in the picture rows a window row is made of.
+  static BlockMask changedBlocks(const FrameView& frame, const Tap& row) {
+    const BlockMask first = frame.changed[size_t(row.first)];
+    return row.weight == 0 ? first : first | frame.changed[size_t(row.second)];
+  }
+
   void drawAll(SDL_Surface* surface) {
     surface_ = surface;
     surfaceW_ = surface->w;
     surfaceH_ = surface->h;
-    dst_ = pictureRect(surface->w, surface->h);
+    lookChanged_ = false;
     width_ = frame_->width;
     height_ = frame_->height;
+    const Rect area = pictureArea(look_.scaling, width_, height_, surface->w, surface->h);
+    dst_ = {area.x, area.y, area.w, area.h};
     all_ = true;
     rects_.clear();
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (width_ <= 0 || dst_.w <= 0 || dst_.h <= 0) return;
-    // Source row of each window row; first window column of each source column.
-    rowOf_.resize(size_t(dst_.h));
-    for (int dy = 0; dy < dst_.h; ++dy) rowOf_[size_t(dy)] = int((int64_t(dy) * 2 + 1) * height_ / (2 * dst_.h));
-    columnOf_.resize(size_t(dst_.w));
-    for (int dx = 0; dx < dst_.w; ++dx) columnOf_[size_t(dx)] = int((int64_t(dx) * 2 + 1) * width_ / (2 * dst_.w));
-    sameColumns_ = dst_.w == width_;
-    firstColumn_.assign(size_t(width_) + 1, dst_.w);
-    for (int dx = dst_.w - 1; dx >= 0; --dx) firstColumn_[size_t(columnOf_[size_t(dx)])] = dx;
-    for (int sx = width_ - 1; sx >= 0; --sx)
-      firstColumn_[size_t(sx)] = std::min(firstColumn_[size_t(sx)], firstColumn_[size_t(sx) + 1]);
+    // The picture rows and columns of each window row and column; for each
+    // picture column, the window columns that take from it or from later
+    // ones (startOf_) and those that take only from earlier ones (endOf_).
+    rows_ = scaleTaps(look_.scaling, height_, dst_.h);
+    columns_ = scaleTaps(look_.scaling, width_, dst_.w);
+    columnOf_.resize(columns_.size());
+    plainColumns_ = true;
+    for (size_t x = 0; x < columns_.size(); ++x) {
+      columnOf_[x] = columns_[x].first;
+      plainColumns_ = plainColumns_ && columns_[x].weight == 0;
+    }
+    sameColumns_ = plainColumns_ && dst_.w == width_;
+    startOf_.assign(size_t(width_) + 1, dst_.w);
+    endOf_.assign(size_t(width_) + 1, dst_.w);
+    for (int dx = 0, start = 0, end = 0; dx < dst_.w; ++dx) {
+      const Tap& t = columns_[size_t(dx)];
+      for (; start <= t.second; ++start) startOf_[size_t(start)] = dx;
+      for (; end <= t.first; ++end) endOf_[size_t(end)] = dx;
+    }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (int dy = 0; dy < dst_.h; ++dy) drawRow(surface, dy, 0, dst_.w);
     finishRows();
@@ -96,22 +118,31 @@ class SurfacePresenter : public Presenter {
   // The rectangle of window rows [y0, y1) from the first to the last block in mask.
   void addRect(BlockMask mask, int bw, int y0, int y1) {
     const int first = std::countr_zero(mask), end = 64 - std::countl_zero(mask);
-    const int x0 = firstColumn_[size_t(first * bw)], x1 = firstColumn_[size_t(end * bw)];
+    const int x0 = startOf_[size_t(first * bw)], x1 = endOf_[size_t(end * bw)];
     if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + y0, x1 - x0, y1 - y0});
   }
 
   // Window columns [x0, x1) of picture row dy.
   void drawRow(SDL_Surface* surface, int dy, int x0, int x1) {
-    const uint32_t* src = frame_->rgb.data() + size_t(rowOf_[size_t(dy)]) * width_;
+    const Tap& row = rows_[size_t(dy)];
+    const std::span<const uint32_t> a(frame_->rgb.data() + size_t(row.first) * width_, size_t(width_));
+    const std::span<const uint32_t> b(frame_->rgb.data() + size_t(row.second) * width_, size_t(width_));
+    const bool dark = look_.scanlines && dy % 2 == 1;
     auto* out = reinterpret_cast<uint8_t*>(surface->pixels) + size_t(dst_.y + dy) * surface->pitch;
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
       const std::span<uint32_t> px(reinterpret_cast<uint32_t*>(out) + dst_.x, size_t(dst_.w));
-      copyRow({src, size_t(width_)}, sameColumns_ ? std::span<const int>() : columnOf_, f->Amask, px, x0, x1);
+      if (row.weight == 0 && plainColumns_ && !dark) {
+        copyRow(a, sameColumns_ ? std::span<const int>() : columnOf_, f->Amask, px, x0, x1);
+        return;
+      }
+      blendRow(a, b, row.weight, columns_, f->Amask, px, x0, x1);
+      if (dark) darkenRow(px, f->Amask, x0, x1);
       return;
     }
     for (int dx = x0; dx < x1; ++dx) {
-      const uint32_t c = src[columnOf_[size_t(dx)]];
+      uint32_t c = blendPixel(a, b, row.weight, columns_[size_t(dx)]);
+      if (dark) c = c >> 1 & 0x7F7F7F;
       const Uint32 v = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
       std::memcpy(out + size_t(dst_.x + dx) * f->BytesPerPixel, &v, f->BytesPerPixel);
     }
@@ -123,8 +154,12 @@ class SurfacePresenter : public Presenter {
   int surfaceW_ = 0, surfaceH_ = 0;
   int width_ = 0, height_ = 0;
   SDL_Rect dst_{};
-  std::vector<int> rowOf_, columnOf_, firstColumn_;
-  bool sameColumns_ = false;  // one window column for each picture column
+  Look look_;
+  bool lookChanged_ = false;
+  std::vector<Tap> rows_, columns_;
+  std::vector<int> columnOf_, startOf_, endOf_;
+  bool plainColumns_ = false;  // each window column from one picture column
+  bool sameColumns_ = false;   // and one window column for each picture column
   std::vector<SDL_Rect> rects_;
   bool all_ = true;  // the next present sends the whole window
 };

@@ -32,4 +32,29 @@ void finishRows() {
 #endif
 }
 
+namespace {
+
+// Each channel of a and b, b with the share w of 256.
+uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w + 0x800080) >> 8 & 0xFF00FF;
+  const uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w + 0x008000) >> 8 & 0x00FF00;
+  return rb | g;
+}
+
+}  // namespace
+
+uint32_t blendPixel(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, const Tap& t) {
+  const uint32_t top = mix(a[size_t(t.first)], a[size_t(t.second)], t.weight);
+  return weight == 0 ? top : mix(top, mix(b[size_t(t.first)], b[size_t(t.second)], t.weight), weight);
+}
+
+void blendRow(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, std::span<const Tap> columns,
+              uint32_t alpha, std::span<uint32_t> out, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) out[size_t(x)] = blendPixel(a, b, weight, columns[size_t(x)]) | alpha;
+}
+
+void darkenRow(std::span<uint32_t> out, uint32_t alpha, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) out[size_t(x)] = (out[size_t(x)] >> 1 & 0x7F7F7F) | alpha;
+}
+
 }  // namespace host

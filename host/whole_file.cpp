@@ -47,7 +47,7 @@ std::string publishFile(const std::string& temporary, const std::string& path, I
 std::string writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, IfExists ifExists) {
   const std::string temporary = temporaryNameFor(path);
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return "cannot create " + host::quoted(temporary) + ": " + std::strerror(errno);
+  if (fd < 0) return "cannot write " + host::quoted(path) + ": " + std::strerror(errno);  // its temporary name
   const bool written = writeAll(fd, bytes);
   const int writeErrno = errno;
   const bool closed = close(fd) == 0;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -22,6 +23,7 @@
 #include "host/window_display.h"
 #include "host/window_keys.h"
 #include "host/window_stats.h"
+#include "host/window_title.h"
 
 namespace host {
 namespace {
@@ -30,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 // The window's thread wakes at least this often to notice signals and events.
 constexpr int EVENT_WAIT_MS = 20;
+// How long the keys stay in the title after F1.
+constexpr std::chrono::seconds KEYS_TIME{10};
 // How long a window manager may take to frame the window once it is shown.
 constexpr std::chrono::seconds FRAME_WAIT{2};
 
@@ -104,6 +108,7 @@ class Window {
     // A renderer on the GPU, with vsync; else the window's own surface.
     SDL_Renderer* renderer = gpuRenderer(window_);
     presenter_ = renderer != nullptr ? gpuPresenter(renderer) : surfacePresenter(window_);
+    presenter_->setLook(look_);
     return "";
   }
 
@@ -124,7 +129,7 @@ class Window {
   // shows the frame just scanned, handles what happened meanwhile, and
   // sleeps. Events wait for the end of a frame, as keys do on the machine.
   void idle(Clock::time_point until) {
-    if (stats_.presentedFrames() == 0 || exposed_ || screenshotWanted_ ||
+    if (stats_.presentedFrames() == 0 || exposed_ || screenshotWanted_ || machine_->pausedAt() ||
         displaySlots_.due(Clock::now() - processStart_))
       show();  // a frame the display cannot show leaves its changes to the next
     handleEvents();
@@ -142,6 +147,7 @@ class Window {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     fitFrame();
+    updateTitle();
     if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
   }
 
@@ -171,7 +177,6 @@ class Window {
     const bool updated = machine_->present([this, everything](const FrameView& frame) { takeIn(frame, everything); },
                                            everything || screenshotWanted_);
     const bool ok = updateOk_;
-    const uint64_t number = takenNumber_;
     if (!updated) {
       if (exposed_ && stats_.presentedFrames() > 0) presenter_->present();
       exposed_ = false;
@@ -190,10 +195,7 @@ class Window {
     stats_.presented(Clock::now());
     presenter_->present();
     exposed_ = false;
-    if (options_.pauseAt && number == *options_.pauseAt && !pauseReported_) {
-      pauseReported_ = true;
-      std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(number));
-    }
+    updateTitle();
   }
 
   // While the machine waits: the presenter takes the picture in.
@@ -213,12 +215,19 @@ class Window {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 
+  // Where screenshots go; the current directory named in full, so that a
+  // message says where.
   void screenshot(const RgbPicture& picture) {
-    const ScreenshotResult r = saveScreenshot(picture, screenshotDirectory());
+    std::string dir = screenshotDirectory();
+    std::error_code e;
+    if (const std::filesystem::path here = std::filesystem::current_path(e); dir == "." && !e) dir = here.string();
+    const ScreenshotResult r = saveScreenshot(picture, dir);
     if (!r.error.empty()) {
-      std::fprintf(stderr, "fishtank: %s\n", r.error.c_str());
+      std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
+      title_.note("screenshot not saved: " + r.error, Clock::now());
     } else {
       std::fprintf(stderr, "fishtank: saved %s and %s\n", r.scaledPath.c_str(), r.nativePath.c_str());
+      title_.note("saved " + std::filesystem::path(r.scaledPath).filename().string(), Clock::now());
     }
   }
 
@@ -239,18 +248,10 @@ class Window {
   void key(const SDL_KeyboardEvent& k) {
     const SDL_Scancode code = k.keysym.scancode;
     const bool down = k.type == SDL_KEYDOWN;
-    // The host's own keys never reach the machine, their releases neither.
-    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
-    const bool hostKey = code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12 ||
-                         (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER));
-    if (down && hostKey) {
+    const HostKey host = down ? hostKey(code, k.keysym.mod, machine_->pausedAt().has_value()) : HostKey::none;
+    if (host != HostKey::none) {
       heldHostKeys_.insert(code);
-      if (k.repeat) return;
-      if (code == SDL_SCANCODE_F12) {
-        screenshotWanted_ = true;  // taken with the next picture the machine offers
-      } else {
-        toggleFullscreen();
-      }
+      if (!k.repeat || host == HostKey::step) hostKeyPressed(host);
       return;
     }
     if (!down && heldHostKeys_.erase(code) > 0) return;
@@ -261,6 +262,52 @@ class Window {
     }
     const std::vector<uint8_t> codes = setOneCodes(code, !down);
     machine_->queueKeys(codes);
+  }
+
+  void hostKeyPressed(HostKey key) {
+    switch (key) {
+      case HostKey::fullscreen: toggleFullscreen(); break;
+      case HostKey::screenshot: screenshotWanted_ = true; break;  // taken with the next picture offered
+      case HostKey::pause: machine_->togglePause(); break;
+      case HostKey::step: machine_->step(); break;
+      case HostKey::keys:
+        if (!title_.withdraw(KEYS_HELP, Clock::now())) title_.note(KEYS_HELP, Clock::now(), KEYS_TIME);
+        break;
+      case HostKey::scaling:
+        look_.scaling = nextScaling(look_.scaling);
+        changeLook(std::string("scaling: ") + scalingName(look_.scaling));
+        break;
+      case HostKey::scanlines:
+        look_.scanlines = !look_.scanlines;
+        changeLook(look_.scanlines ? "scanlines on" : "scanlines off");
+        break;
+      case HostKey::none: break;
+    }
+  }
+
+  // Drawn again the new way, even while paused.
+  void changeLook(const std::string& note) {
+    presenter_->setLook(look_);
+    exposed_ = true;
+    title_.note(note, Clock::now());
+  }
+
+  // The title as it should read now; set only when it changes.
+  void updateTitle() {
+    const std::optional<uint64_t> paused = machine_->pausedAt();
+    if (!paused || takenNumber_ == *paused) reportPause(paused);
+    const std::string text = title_.text(Clock::now());
+    if (text == shownTitle_) return;
+    shownTitle_ = text;
+    SDL_SetWindowTitle(window_, text.c_str());
+  }
+
+  // Once the paused frame is on the screen: said on stderr and in the title.
+  void reportPause(std::optional<uint64_t> paused) {
+    if (paused == reportedPause_) return;
+    reportedPause_ = paused;
+    title_.paused(paused);
+    if (paused) std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(*paused));
   }
 
   const Options& options_;
@@ -284,7 +331,10 @@ class Window {
   uint64_t takenNumber_ = 0;
   std::vector<uint32_t> shot_;
   int shotWidth_ = 0, shotHeight_ = 0;
-  bool pauseReported_ = false;
+  Look look_{options_.scaling, options_.scanlines};
+  WindowTitle title_;
+  std::string shownTitle_ = "fishtank";
+  std::optional<uint64_t> reportedPause_;
   std::set<SDL_Scancode> heldHostKeys_;
 };
 

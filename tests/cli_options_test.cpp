@@ -27,6 +27,12 @@ TEST(CliOptions, NoArgumentsOpensTheWindowWithDefaults) {
   EXPECT_FALSE(r.options.frames);
   EXPECT_EQ(r.options.displayCode, 8);
   EXPECT_EQ(r.options.capture, Capture::none);
+  EXPECT_EQ(r.options.scaling, host::Scaling::sharp);
+  EXPECT_FALSE(r.options.scanlines);
+  const ParseResult chosen = parse({"--scaling", "integer", "--scanlines"});
+  ASSERT_TRUE(chosen.ok()) << chosen.error;
+  EXPECT_EQ(chosen.options.scaling, host::Scaling::integer);
+  EXPECT_TRUE(chosen.options.scanlines);
 }
 
 TEST(CliOptions, HeadlessRunWithEverything) {
@@ -161,6 +167,7 @@ TEST(CliOptions, BadLinesNameTheirProblem) {
       {{"--capture", "png", "--capture-dir", "d"}, "--capture: expected raw, rendered or both: \"png\""},
       {{"--capture", "RAW", "--capture-dir", "d"}, "--capture: expected raw, rendered or both: \"RAW\""},
       {{"--dos-output", "file"}, "--dos-output: expected auto, screen or stdout: \"file\""},
+      {{"--scaling", "bilinear"}, "--scaling: expected integer, sharp or nearest: \"bilinear\""},
       {{"--dos-output="}, "--dos-output: expected auto, screen or stdout: \"\""},
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "9:3"},
        "--capture-range: last frame before first: \"9:3\""},

@@ -1,5 +1,7 @@
 // The real window under a virtual X server: it shows the frames the headless
 // run captures, at 4:3, and it starts, stops and fails as it should.
+#include "host_window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,182 +13,18 @@
 #include <thread>
 #include <vector>
 
-#include "app/intro.h"
-#include "host_process.h"
-#include "platform/virtual_pc.h"
-// Last: Xlib's macros must not meet the headers above.
-#include "host_x11.h"
-
 namespace {
 
 namespace fs = std::filesystem;
+using host_test::headlessFrame;
+using host_test::HostWindow;
+using host_test::parseXwd;
+using host_test::Picture;
 using host_test::Process;
-
-// An X server of our own, on the first free display.
-class VirtualDisplay {
- public:
-  explicit VirtualDisplay(const std::string& size = "1280x1024") {
-    const std::string xvfb = host::findOnPath("Xvfb");
-    if (xvfb.empty()) return;
-    server_ = std::make_unique<Process>(
-        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"});
-    if (!server_->waitForStdout("\n", std::chrono::seconds(30))) return;
-    display_ = server_->out().substr(0, server_->out().find('\n'));
-    display_.insert(display_.begin(), ':');
-  }
-  ~VirtualDisplay() {
-    if (server_) server_->signal(SIGTERM);
-  }
-  bool ok() const { return !display_.empty(); }
-  const std::string& name() const { return display_; }
-
- private:
-  std::unique_ptr<Process> server_;
-  std::string display_;
-};
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;  // 0x00RRGGBB
-};
-
-uint32_t bigEndian(const std::string& d, size_t at) {
-  return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
-         uint8_t(d[at + 3]);
-}
-
-// An X window dump: a big-endian header of 25 words, the window's name, the
-// colour map, then the pixels (here 24-bit colour in 32-bit words).
-Picture parseXwd(const std::string& d) {
-  Picture p;
-  if (d.size() < 100) return p;
-  auto field = [&d](int i) { return bigEndian(d, size_t(i) * 4); };
-  const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
-  const uint32_t bitsPerPixel = field(11), bytesPerLine = field(12);
-  const uint32_t redMask = field(14), greenMask = field(15), blueMask = field(16), colours = field(19);
-  if (field(1) != 7 || bitsPerPixel != 32) return p;
-  const size_t pixels = headerSize + size_t(colours) * 12;
-  if (d.size() < pixels + size_t(bytesPerLine) * height) return p;
-  auto channel = [](uint32_t v, uint32_t mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-      mask >>= 1;
-      ++shift;
-    }
-    return (v >> shift) & 0xFF;
-  };
-  p.width = int(width);
-  p.height = int(height);
-  p.rgb.resize(size_t(width) * height);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const size_t at = pixels + size_t(y) * bytesPerLine + size_t(x) * 4;
-      uint32_t v = 0;
-      for (int k = 0; k < 4; ++k) {
-        const uint32_t byte = uint8_t(d[at + size_t(k)]);
-        v |= byteOrder == 0 ? byte << (8 * k) : byte << (8 * (3 - k));
-      }
-      p.rgb[size_t(y) * width + x] = channel(v, redMask) << 16 | channel(v, greenMask) << 8 | channel(v, blueMask);
-    }
-  }
-  return p;
-}
-
-// Frame n as the headless machine captures it.
-Picture headlessFrame(uint64_t n) {
-  struct Grab : vpc::FrameObserver {
-    uint64_t want = 0;
-    Picture picture;
-    vpc::Capture frameBegins(vpc::VirtualPc&, uint64_t f) override {
-      if (f > want) throw vpc::RunStopped{0};
-      return f == want ? vpc::Capture::rendered : vpc::Capture::none;
-    }
-    void frameScanned(const vpc::FrameImage& i) override { picture = {i.width, i.height, i.rgb}; }
-  } grab;
-  grab.want = n;
-  vpc::VirtualPc pc;
-  pc.setObserver(&grab);
-  pc.run(app::startProgram);
-  return grab.picture;
-}
-
-// Every window pixel must have the colour of the frame's area under it: each
-// channel within what the pixels of that area (and their neighbours, for
-// smoothing) span. Returns the share of pixels that do.
-double shareMatching(const Picture& window, const Picture& frame) {
-  uint64_t good = 0;
-  for (int y = 0; y < window.height; ++y) {
-    const int r0 = std::max(0, y * frame.height / window.height - 1);
-    const int r1 = std::min(frame.height - 1, ((y + 1) * frame.height - 1) / window.height + 1);
-    for (int x = 0; x < window.width; ++x) {
-      const int c0 = std::max(0, x * frame.width / window.width - 1);
-      const int c1 = std::min(frame.width - 1, ((x + 1) * frame.width - 1) / window.width + 1);
-      int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-      for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-          for (int k = 0; k < 3; ++k) {
-            const int v = int(frame.rgb[size_t(r) * frame.width + c] >> (16 - 8 * k) & 0xFF);
-            lo[k] = std::min(lo[k], v);
-            hi[k] = std::max(hi[k], v);
-          }
-      const uint32_t w = window.rgb[size_t(y) * window.width + x];
-      bool inside = true;
-      for (int k = 0; k < 3; ++k) {
-        const int v = int(w >> (16 - 8 * k) & 0xFF);
-        inside = inside && v >= lo[k] - 2 && v <= hi[k] + 2;
-      }
-      good += inside;
-    }
-  }
-  return double(good) / double(window.rgb.size());
-}
-
-double shareNotBlack(const Picture& p) {
-  return double(std::count_if(p.rgb.begin(), p.rgb.end(), [](uint32_t c) { return c != 0; })) / double(p.rgb.size());
-}
-
-// The window, once it has shown its first frame.
-::Window waitForWindow(host_test::XClient& x) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  ::Window w = 0;
-  while ((w = x.find("fishtank")) == 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return w;
-}
-
-class HostWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (host::findOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
-    display_ = std::make_unique<VirtualDisplay>(screenSize());
-    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
-  }
-  virtual std::string screenSize() const { return "1280x1024"; }
-  std::vector<std::string> env() const { return {"DISPLAY=" + display_->name(), "WAYLAND_DISPLAY="}; }
-  // What the window shows now; empty when it cannot be read.
-  Picture shown(::Window w) const {
-    const std::string xwd = host::findOnPath("xwd");
-    if (xwd.empty()) return {};
-    const auto [code, dump] =
-        host_test::runToEnd({xwd, "-silent", "-id", std::to_string(w), "-display", display_->name()});
-    return code == 0 ? parseXwd(dump) : Picture{};
-  }
-  // A window manager on the display, for as long as the test runs; false
-  // when none is installed.
-  bool startManager() {
-    const std::string openbox = host::findOnPath("openbox");
-    if (openbox.empty()) return false;
-    manager_ =
-        std::make_unique<Process>(std::vector<std::string>{openbox, "--sm-disable", "--startup", "echo ready"}, env());
-    if (!manager_->waitForStdout("ready", std::chrono::seconds(30))) ADD_FAILURE() << "openbox did not start";
-    return true;
-  }
-  void TearDown() override {
-    if (manager_) manager_->signal(SIGTERM);
-  }
-  std::unique_ptr<VirtualDisplay> display_;
-  std::unique_ptr<Process> manager_;
-};
+using host_test::shareMatching;
+using host_test::shareNotBlack;
+using host_test::VirtualDisplay;
+using host_test::waitForWindow;
 
 TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
   ASSERT_FALSE(host::findOnPath("xwd").empty()) << "xwd is not installed";
@@ -358,26 +196,51 @@ TEST_F(HostWindow, F11TogglesFullscreen) {
   EXPECT_EQ(window.wait(), 143);
 }
 
-TEST_F(HostWindow, F12SavesBothScreenshotsInThePicturesDirectory) {
-  const fs::path dir = host_test::makeTempDir("fishtank-f12");
-  ASSERT_FALSE(dir.empty());
-  fs::create_directory(dir / "pictures");
-  std::vector<std::string> environment = env();
-  environment.push_back("XDG_PICTURES_DIR=" + (dir / "pictures").string());
-  Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "200"}, environment, dir.string());
-  ASSERT_TRUE(window.waitForStderr("paused at frame 200", std::chrono::seconds(60))) << window.err();
-  host_test::XClient x(display_->name());
-  ASSERT_TRUE(x.ok());
-  const ::Window w = waitForWindow(x);
-  x.key(w, XK_F12, true);
-  x.key(w, XK_F12, false);
-  const fs::path shot = dir / "pictures/fishtank/fishtank-0001.png";
-  EXPECT_TRUE(window.waitForStderr("saved " + shot.string(), std::chrono::seconds(30))) << window.err();
-  window.signal(SIGTERM);
-  EXPECT_EQ(window.wait(), 143);
-  EXPECT_TRUE(fs::exists(shot));
-  EXPECT_TRUE(fs::exists(dir / "pictures/fishtank/fishtank-0001-native.png"));
-  fs::remove_all(dir);
+// F12 saves both screenshots in fishtank/ of the pictures directory, or
+// says which file it could not write and why (here, with no pictures
+// directory, the current one, which is gone); the title says which, for a
+// few seconds.
+TEST_F(HostWindow, F12SavesBothScreenshotsOrSaysWhyNot) {
+  const struct {
+    bool pictures;
+    std::vector<std::string> says;
+    std::string title;
+  } cases[] = {
+      {true,
+       {"saved ", "/pictures/fishtank/fishtank-0001.png and ", "/pictures/fishtank/fishtank-0001-native.png"},
+       "fishtank - paused at frame 200 - saved fishtank-0001.png"},
+      {false,
+       {"screenshot not saved: cannot write ", "fishtank-0001.png", ": No such file or directory"},
+       "fishtank - paused at frame 200 - screenshot not saved: cannot write"},
+  };
+  for (const auto& [pictures, says, title] : cases) {
+    SCOPED_TRACE(pictures ? "a pictures directory" : "no pictures directory and no current one");
+    const fs::path dir = host_test::makeTempDir("fishtank-f12");
+    ASSERT_FALSE(dir.empty());
+    if (pictures) fs::create_directory(dir / "pictures");
+    std::vector<std::string> environment = env();
+    environment.push_back("XDG_PICTURES_DIR=" + (dir / "pictures").string());
+    Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "200"}, environment, dir.string());
+    ASSERT_TRUE(window.waitForStderr("paused at frame 200", std::chrono::seconds(60))) << window.err();
+    host_test::XClient x(display_->name());
+    ASSERT_TRUE(x.ok());
+    const ::Window w = waitForWindow(x);
+    if (!pictures) fs::remove(dir);
+    x.key(w, XK_F12, true);
+    x.key(w, XK_F12, false);
+    EXPECT_TRUE(window.waitForStderr(says.back(), std::chrono::seconds(30))) << window.err();
+    const std::string line = window.err().substr(window.err().rfind("fishtank: ", window.err().find(says.back())));
+    for (const std::string& part : says) EXPECT_NE(line.find(part), std::string::npos) << line;
+    std::string shown;
+    for (int i = 0; i < 100 && (shown = x.title(w)).rfind(title, 0) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(shown.rfind(title, 0), 0u) << shown;
+    window.signal(SIGTERM);
+    EXPECT_EQ(window.wait(), 143);
+    EXPECT_EQ(fs::exists(dir / "pictures/fishtank/fishtank-0001.png"), pictures);
+    EXPECT_EQ(fs::exists(dir / "pictures/fishtank/fishtank-0001-native.png"), pictures);
+    fs::remove_all(dir);
+  }
 }
 
 // A display number no X server has taken here.

@@ -118,6 +118,9 @@ class XClient {
     e.xkey.window = w;
     e.xkey.root = DefaultRootWindow(display_);
     e.xkey.same_screen = True;
+    // Times apart, so that a release and the next press are not taken for
+    // the key's auto-repeat.
+    e.xkey.time = time_ += 100;
     e.xkey.keycode = keysymToKeycode_(display_, symbol);
     sendEvent_(display_, w, True, press ? KeyPressMask : KeyReleaseMask, &e);
     sync_(display_, False);
@@ -139,6 +142,7 @@ class XClient {
 
  private:
   void* lib_ = nullptr;
+  Time time_ = 0;
   Display* display_ = nullptr;
   Display* (*openDisplay_)(const char*) = nullptr;
   int (*closeDisplay_)(Display*) = nullptr;
