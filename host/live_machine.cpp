@@ -142,6 +142,10 @@ vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   lock.unlock();
 
   if (!script_.frameBegins(pc, n)) endRun(programEnded_ ? programCode_.load() : 0);
+  if (programEnded_ && options_.exitAtEnd) {
+    if (!holdEnds_) holdEnds_ = pc.now() + vpc::Ticks(*options_.exitAtEnd) * vpc::UNITS_PER_SECOND;
+    if (pc.now() >= *holdEnds_) endRun(programCode_);
+  }
   if (key) pc.keyboardEvent(*key);
   return outputs_.wanted(n, true);
 }
@@ -213,8 +217,9 @@ void LiveMachine::run() {
     programCode_ = code;
     programEnded_ = true;
     frameReady_();
-    // The DOS prompt shows the program's last screen until the run is ended.
-    code = options_.exitAtEnd ? code : pc.run(dosPrompt);
+    // The DOS prompt shows the program's last screen until the run is ended,
+    // or for as long as --exit-at-end says.
+    code = options_.exitAtEnd == 0u ? code : pc.run(dosPrompt);
   }
   exitCode_ = code;
   finished_ = true;

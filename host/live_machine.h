@@ -97,6 +97,7 @@ class LiveMachine : private vpc::FrameObserver {
   bool paused_ = false;
   uint64_t steps_ = 0;  // frames to run while paused
   std::atomic<int64_t> pausedFrame_{-1};
+  std::optional<vpc::Ticks> holdEnds_;  // when the final screen has been shown long enough
   // The scanned picture, between its frame's end and the next frame's start;
   // `pending_` says what changed in it since the presenter last looked.
   const vpc::FrameImage* offered_ = nullptr;

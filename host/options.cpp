@@ -202,10 +202,17 @@ constexpr auto OPTIONS =
          .help = "start in fullscreen (F11 or Alt+Enter toggle it)",
          .apply = [](V, V, O& o) { return set(o.fullscreen, true); }},
         {.name = "--exit-at-end",
+         .valueName = "SECONDS",
+         .takes = Takes::optionalValue,
+         .implicitValue = "5",
          .use = Use::window,
          .section = WINDOW,
-         .help = "close when the program ends, instead of showing its last screen until a key is pressed",
-         .apply = [](V, V, O& o) { return set(o.exitAtEnd, true); }},
+         .help = "close SECONDS (default 5) after the program ends, its final screen shown until then, instead of "
+                 "showing it until a key is pressed",
+         .apply =
+             [](V name, V v, O& o) {
+               return number(name, v, {0, MAX_HOLD_SECONDS}, o.exitAtEnd);
+             }},
         {.name = "--pause-at",
          .valueName = "N",
          .takes = Takes::value,

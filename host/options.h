@@ -27,6 +27,7 @@ inline constexpr uint64_t MAX_FRAME_COUNT = 100'000'000;
 inline constexpr uint64_t MAX_CAPTURE_FRAME = 999'999;
 inline constexpr uint64_t DEFAULT_KEY_FRAMES = 5;
 inline constexpr int MAX_SCALE = 16;
+inline constexpr uint64_t MAX_HOLD_SECONDS = 3600;
 
 // How the window's picture is scaled: by whole multiples only, black
 // around; by whole multiples and then smoothly for the rest; or each window
@@ -66,7 +67,7 @@ struct Options {
   Scaling scaling = Scaling::sharp;
   bool scanlines = false;
   bool fullscreen = false;
-  bool exitAtEnd = false;
+  std::optional<uint64_t> exitAtEnd;  // seconds the final screen stays before the window closes
   std::optional<uint64_t> pauseAt;
 
   std::string record;

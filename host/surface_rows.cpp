@@ -44,8 +44,11 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
 }  // namespace
 
 uint32_t blendPixel(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, const Tap& t) {
-  const uint32_t top = mix(a[size_t(t.first)], a[size_t(t.second)], t.weight);
-  return weight == 0 ? top : mix(top, mix(b[size_t(t.first)], b[size_t(t.second)], t.weight), weight);
+  // Most window pixels lie inside a picture pixel, across or down.
+  const uint32_t top = t.weight == 0 ? a[size_t(t.first)] : mix(a[size_t(t.first)], a[size_t(t.second)], t.weight);
+  if (weight == 0) return top;
+  const uint32_t bottom = t.weight == 0 ? b[size_t(t.first)] : mix(b[size_t(t.first)], b[size_t(t.second)], t.weight);
+  return mix(top, bottom, weight);
 }
 
 void blendRow(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, std::span<const Tap> columns,

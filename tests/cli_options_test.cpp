@@ -33,6 +33,13 @@ TEST(CliOptions, NoArgumentsOpensTheWindowWithDefaults) {
   ASSERT_TRUE(chosen.ok()) << chosen.error;
   EXPECT_EQ(chosen.options.scaling, host::Scaling::integer);
   EXPECT_TRUE(chosen.options.scanlines);
+  // --exit-at-end holds the final screen 5 seconds unless told otherwise.
+  EXPECT_FALSE(r.options.exitAtEnd);
+  for (const auto& [arg, seconds] : {std::pair{"--exit-at-end", 5}, {"--exit-at-end=0", 0}, {"--exit-at-end=12", 12}}) {
+    const ParseResult held = parse({arg});
+    ASSERT_TRUE(held.ok()) << held.error;
+    EXPECT_EQ(held.options.exitAtEnd, uint64_t(seconds)) << arg;
+  }
 }
 
 TEST(CliOptions, HeadlessRunWithEverything) {
@@ -168,6 +175,8 @@ TEST(CliOptions, BadLinesNameTheirProblem) {
       {{"--capture", "RAW", "--capture-dir", "d"}, "--capture: expected raw, rendered or both: \"RAW\""},
       {{"--dos-output", "file"}, "--dos-output: expected auto, screen or stdout: \"file\""},
       {{"--scaling", "bilinear"}, "--scaling: expected integer, sharp or nearest: \"bilinear\""},
+      {{"--exit-at-end=3601"}, "--exit-at-end: must be from 0 to 3600: \"3601\""},
+      {{"--exit-at-end", "3"}, "unexpected argument: \"3\""},
       {{"--dos-output="}, "--dos-output: expected auto, screen or stdout: \"\""},
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "9:3"},
        "--capture-range: last frame before first: \"9:3\""},
@@ -321,7 +330,7 @@ TEST(CliOptions, HelpListsEveryOptionOnce) {
   std::vector<std::string> heads;
   for (std::string line; std::getline(lines, line);) {
     EXPECT_LE(line.size(), 79u) << line;
-    if (line.rfind("  --", 0) == 0) heads.push_back(line.substr(2, line.find_first_of(" ,", 2) - 2));
+    if (line.rfind("  --", 0) == 0) heads.push_back(line.substr(2, line.find_first_of(" ,[", 2) - 2));
   }
   std::vector<std::string> declared;
   for (const host::OptionSpec& spec : host::commandLineOptions()) declared.emplace_back(spec.name);

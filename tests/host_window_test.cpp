@@ -91,7 +91,7 @@ TEST_F(HostWindow, RecordingFromTheWindowIsFinishedWhenTheRunIsCut) {
 
 TEST_F(HostWindow, TheEndOfTheProgramKeepsTheWindowUnlessAskedToClose) {
   // A refused display ends the program at once, with code 1.
-  Process closing({FISHTANK_BINARY, "--scale", "1", "--display-code", "6", "--exit-at-end"}, env());
+  Process closing({FISHTANK_BINARY, "--scale", "1", "--display-code", "6", "--exit-at-end=0"}, env());
   EXPECT_EQ(closing.wait(), 1);
   EXPECT_EQ(closing.out(), "") << "in the window DOS prints on the virtual screen, whatever stdout is";
 
@@ -100,6 +100,30 @@ TEST_F(HostWindow, TheEndOfTheProgramKeepsTheWindowUnlessAskedToClose) {
   EXPECT_TRUE(staying.waitForStderr("paused at frame 100", std::chrono::seconds(60))) << staying.err();
   staying.signal(SIGTERM);
   EXPECT_EQ(staying.wait(), 143);
+}
+
+// --exit-at-end=SECONDS shows the final screen that long in virtual time
+// before the window closes: the recording has that many more frames.
+TEST_F(HostWindow, TheFinalScreenStaysAsLongAsAsked) {
+  if (host::findOnPath("ffprobe").empty()) GTEST_SKIP() << "ffmpeg is not installed";
+  const fs::path dir = host_test::makeTempDir("fishtank-hold");
+  ASSERT_FALSE(dir.empty());
+  std::vector<int> frames;
+  for (const char* seconds : {"1", "2"}) {
+    const fs::path video = dir / (std::string("held-") + seconds + ".mkv");
+    Process window({FISHTANK_BINARY, "--scale", "1", "--display-code", "6", std::string("--exit-at-end=") + seconds,
+                    "--record", video.string()},
+                   env());
+    EXPECT_EQ(window.wait(std::chrono::seconds(60)), 1) << window.err();
+    const auto [code, packets] =
+        host_test::runToEnd({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                             "stream=nb_read_packets", "-of", "csv=p=0", video.string()});
+    EXPECT_EQ(code, 0);
+    frames.push_back(std::atoi(packets.c_str()));
+  }
+  EXPECT_NEAR(frames[0], 70.086, 2.0) << "the final screen for a second";
+  EXPECT_NEAR(frames[1] - frames[0], 70.086, 1.0) << "one second of display frames more";
+  fs::remove_all(dir);
 }
 
 TEST_F(HostWindow, ClosingTheWindowEndsTheRunWithZero) {
@@ -116,7 +140,7 @@ TEST_F(HostWindow, ClosingTheWindowEndsTheRunWithZero) {
 // Esc, held from the opening page on, reaches the keyboard port: the
 // aquarium ends after its first frame and the show runs to its end.
 TEST_F(HostWindow, EscFromTheHostKeyboardEndsTheAquarium) {
-  Process window({FISHTANK_BINARY, "--scale", "1", "--exit-at-end", "--dos-output", "stdout"}, env());
+  Process window({FISHTANK_BINARY, "--scale", "1", "--exit-at-end=0", "--dos-output", "stdout"}, env());
   host_test::XClient x(display_->name());
   ASSERT_TRUE(x.ok());
   const ::Window w = waitForWindow(x);
