@@ -2,9 +2,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace vpc {
+
+// A 6-bit colour value as 8 bits: the top bits repeat in the low ones.
+constexpr uint8_t scaleDacValue(uint8_t sixBit) { return uint8_t((sixBit << 2) | (sixBit >> 4)); }
 
 class Dac {
  public:
@@ -24,6 +29,22 @@ class Dac {
     setEntry(entry, latch_[0], latch_[1], latch_[2]);
     return entry;
   }
+  // Values to port 0x3C9 one after another, as writeData takes them;
+  // `changed(entry)` for every entry completed. Whole entries go in at once.
+  template <class OnEntry>
+  void writeValues(std::span<const uint8_t> values, OnEntry changed) {
+    size_t i = 0;
+    for (; i < values.size() && component_ != 0; ++i)
+      if (const int entry = writeData(values[i]); entry >= 0) changed(uint8_t(entry));
+    // At the start of an entry nothing in the latch is read again, so whole
+    // entries go straight in.
+    for (; i + 3 <= values.size(); i += 3) {
+      const uint8_t entry = index_++;
+      setEntry(entry, values[i], values[i + 1], values[i + 2]);
+      changed(entry);
+    }
+    for (; i < values.size(); ++i) writeData(values[i]);  // fewer than three: no entry completes
+  }
   void setEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
     r &= 0x3F;
     g &= 0x3F;
@@ -31,7 +52,7 @@ class Dac {
     entries_[3 * index] = r;
     entries_[3 * index + 1] = g;
     entries_[3 * index + 2] = b;
-    rgb_[index] = uint32_t(scale(r)) << 16 | uint32_t(scale(g)) << 8 | scale(b);
+    rgb_[index] = uint32_t(SCALED[r]) << 16 | uint32_t(SCALED[g]) << 8 | SCALED[b];
   }
   // The next value written completes an entry.
   bool nextValueCompletes() const { return component_ == 2; }
@@ -40,9 +61,15 @@ class Dac {
   // 0x00RRGGBB, each 6-bit value scaled to 8 bits.
   const std::array<uint32_t, 256>& rgb() const { return rgb_; }
 
-  static uint8_t scale(uint8_t sixBit) { return uint8_t((sixBit << 2) | (sixBit >> 4)); }
+  static uint8_t scale(uint8_t sixBit) { return scaleDacValue(sixBit); }
 
  private:
+  static constexpr std::array<uint8_t, 64> SCALED = [] {
+    std::array<uint8_t, 64> t{};
+    for (uint8_t v = 0; v < 64; ++v) t[v] = scaleDacValue(v);
+    return t;
+  }();
+
   std::array<uint8_t, 768> entries_{};
   std::array<uint32_t, 256> rgb_{};
   std::array<uint8_t, 3> latch_{};

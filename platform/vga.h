@@ -86,7 +86,7 @@ class Vga {
   // instant: for when nothing watches the beam in between.
   void writeDacBlock(uint8_t startIndex, std::span<const uint8_t> values) {
     dac_.setWriteIndex(startIndex);
-    for (const uint8_t v : values) writeDacData(v);
+    dac_.writeValues(values, [this](uint8_t entry) { monitor_.colourChanged(scannedDots_, entry, dac_.rgb()[entry]); });
   }
 
   uint8_t crtc(uint8_t index) const { return crtc_[index % crtc_.size()]; }

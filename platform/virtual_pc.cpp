@@ -1,12 +1,9 @@
 #include "platform/virtual_pc.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace vpc {
 namespace {
-
-VirtualPc* g_current = nullptr;
 
 constexpr uint16_t TOP_OF_MEMORY = 0xA000;  // 640 KiB in paragraphs
 
@@ -38,16 +35,11 @@ VirtualPc::VirtualPc(MachineConfig config)
 }
 
 VirtualPc::~VirtualPc() {
-  if (g_current == this) g_current = nullptr;
+  if (current_ == this) current_ = nullptr;
 }
 
-VirtualPc::Scope::Scope(VirtualPc& pc) : previous_(g_current) { g_current = &pc; }
-VirtualPc::Scope::~Scope() { g_current = previous_; }
-
-VirtualPc& VirtualPc::current() {
-  assert(g_current != nullptr && "no virtual PC is bound");
-  return *g_current;
-}
+VirtualPc::Scope::Scope(VirtualPc& pc) : previous_(current_) { current_ = &pc; }
+VirtualPc::Scope::~Scope() { current_ = previous_; }
 
 int VirtualPc::run(void (*program)()) {
   Scope scope(*this);

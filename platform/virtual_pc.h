@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -69,7 +70,11 @@ class VirtualPc {
    private:
     VirtualPc* previous_;
   };
-  static VirtualPc& current();
+  // Inline: every pc:: operation starts here.
+  static VirtualPc& current() {
+    assert(current_ != nullptr && "no virtual PC is bound");
+    return *current_;
+  }
 
   // --- inspection, for hosts and tests --------------------------------------
   Ticks now() const { return now_; }
@@ -126,6 +131,8 @@ class VirtualPc {
   }
 
  private:
+  static inline VirtualPc* current_ = nullptr;
+
   void advanceSlowly(Ticks t);
   void frameBoundary();
   void dispatch(int irq);
