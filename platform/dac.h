@@ -29,21 +29,20 @@ class Dac {
     setEntry(entry, latch_[0], latch_[1], latch_[2]);
     return entry;
   }
-  // Values to port 0x3C9 one after another, as writeData takes them;
-  // `changed(entry)` for every entry completed. Whole entries go in at once.
-  template <class OnEntry>
-  void writeValues(std::span<const uint8_t> values, OnEntry changed) {
+  // Values to port 0x3C9 one after another, as writeData takes them. True
+  // when an entry changed. Whole entries go in at once.
+  bool writeValues(std::span<const uint8_t> values) {
+    bool changed = false;
     size_t i = 0;
-    for (; i < values.size() && component_ != 0; ++i)
-      if (const int entry = writeData(values[i]); entry >= 0) changed(uint8_t(entry));
+    for (; i < values.size() && component_ != 0; ++i) changed |= writeData(values[i]) >= 0;
     // At the start of an entry nothing in the latch is read again, so whole
     // entries go straight in.
     for (; i + 3 <= values.size(); i += 3) {
-      const uint8_t entry = index_++;
-      setEntry(entry, values[i], values[i + 1], values[i + 2]);
-      changed(entry);
+      setEntry(index_++, values[i], values[i + 1], values[i + 2]);
+      changed = true;
     }
     for (; i < values.size(); ++i) writeData(values[i]);  // fewer than three: no entry completes
+    return changed;
   }
   void setEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
     r &= 0x3F;

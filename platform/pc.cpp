@@ -22,18 +22,22 @@ void waitVerticalRetrace() {
   m.pollStatus(vpc::STATUS_VERTICAL_RETRACE, vpc::STATUS_VERTICAL_RETRACE);
 }
 
+namespace {
+// Out of line, so that the common case below keeps to few registers.
+[[gnu::noinline]] void writeDacThroughPorts(vpc::VirtualPc& m, uint8_t startIndex, std::span<const uint8_t> values) {
+  m.out(vpc::DAC_WRITE_INDEX_PORT, startIndex);
+  for (uint8_t v : values) m.out(vpc::DAC_DATA_PORT, v);
+}
+}  // namespace
+
 void writeDac(uint8_t startIndex, std::span<const uint8_t> values) {
   vpc::VirtualPc& m = machine();
   const uint32_t accesses = uint32_t(1 + values.size());
-  if (m.quietFor(accesses)) {
-    // The raster ticks' common case: nothing can happen between the writes,
-    // so they are made as one, without the way through out() for each.
-    m.vga().writeDacBlock(startIndex, values);
-    m.passPortTime(accesses);
-    return;
-  }
-  m.out(vpc::DAC_WRITE_INDEX_PORT, startIndex);
-  for (uint8_t v : values) m.out(vpc::DAC_DATA_PORT, v);
+  if (!m.quietFor(accesses)) return writeDacThroughPorts(m, startIndex, values);
+  // The raster ticks' common case: nothing can happen between the writes,
+  // so they are made as one, without the way through out() for each.
+  m.vga().writeDacBlock(startIndex, values);
+  m.passPortTime(accesses);
 }
 
 void setOverscanColour(uint8_t index) {

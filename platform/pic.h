@@ -1,6 +1,7 @@
 // The interrupt controller (ports 0x20 and 0x21), as far as IRQ 0 and 1 go.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -15,12 +16,25 @@ class Pic {
   uint8_t mask() const { return imr_; }
   void setMask(uint8_t value) { imr_ = value; }
   void raise(int irq) { irr_ |= uint8_t(1u << irq); }
-  // Non-specific end-of-interrupt: clears the highest-priority in-service bit.
-  void endOfInterrupt();
-  // The IRQ that would be delivered now, if the processor accepts interrupts.
-  std::optional<int> pending() const;
+  // Inline, as the timer's interrupt passes through these 45 times a frame.
+  // Non-specific end-of-interrupt: clears the highest-priority (lowest)
+  // in-service bit.
+  void endOfInterrupt() { isr_ = uint8_t(isr_ & (isr_ - 1)); }
+  // The IRQ that would be delivered now, if the processor accepts interrupts:
+  // the highest-priority unmasked request, unless that or a higher priority
+  // is in service.
+  std::optional<int> pending() const {
+    const unsigned requests = irr_ & ~imr_ & 0xFFu;
+    if (requests == 0) return std::nullopt;
+    const int irq = std::countr_zero(requests);
+    if (isr_ & ((2u << irq) - 1)) return std::nullopt;
+    return irq;
+  }
   // The processor takes the interrupt: request to in-service.
-  void accept(int irq);
+  void accept(int irq) {
+    irr_ = uint8_t(irr_ & ~(1u << irq));
+    isr_ = uint8_t(isr_ | (1u << irq));
+  }
   uint8_t requests() const { return irr_; }
 
  private:

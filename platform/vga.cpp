@@ -98,6 +98,7 @@ void Vga::setMode(uint8_t mode) {
     loadSixtyFourColours(dac_);
   }
   attr_[ATTR_OVERSCAN] = 0;
+  setFrameStart(frameStart_);
   monitor_.registersChanged();
 }
 
@@ -147,21 +148,8 @@ void Vga::writeAttribute(uint8_t value) {
   attrExpectData_ = !attrExpectData_;
 }
 
-uint8_t Vga::status(Ticks t) const {
-  const ScanTiming& tm = timing();
-  const uint64_t pos = uint64_t(t - frameStart_);
-  const uint64_t line = pos / tm.unitsPerLine();
-  const uint64_t inLine = pos % tm.unitsPerLine();
-  uint8_t s = 0;
-  if (line < ScanTiming::RETRACE_LINES) s |= STATUS_VERTICAL_RETRACE;
-  const bool activeLine =
-      line >= ScanTiming::FIRST_ACTIVE_LINE && line < ScanTiming::FIRST_ACTIVE_LINE + ScanTiming::ACTIVE_LINES;
-  if (!activeLine || inLine >= uint64_t(tm.activeDots) * tm.unitsPerDot) s |= STATUS_DISPLAY_DISABLED;
-  return s;
-}
-
 void Vga::startNextFrame() {
-  frameStart_ = frameEnd();
+  setFrameStart(frameEnd_);
   ++frameNumber_;
   scannedDots_ = 0;
   monitor_.endFrame();

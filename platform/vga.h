@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <span>
 
@@ -83,10 +84,12 @@ class Vga {
     return port == CRTC_DATA_PORT && crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF;
   }
   // Port 0x3C8 with `startIndex`, then every value to port 0x3C9, all at one
-  // instant: for when nothing watches the beam in between.
+  // instant, while no frame is kept: a new colour then shows in no picture,
+  // and only the text picture needs to know that one changed.
   void writeDacBlock(uint8_t startIndex, std::span<const uint8_t> values) {
+    assert(!capturing());
     dac_.setWriteIndex(startIndex);
-    dac_.writeValues(values, [this](uint8_t entry) { monitor_.colourChanged(scannedDots_, entry, dac_.rgb()[entry]); });
+    if (dac_.writeValues(values)) monitor_.textChanged();
   }
 
   uint8_t crtc(uint8_t index) const { return crtc_[index % crtc_.size()]; }
@@ -96,11 +99,23 @@ class Vga {
 
   // --- beam timing ---------------------------------------------------------
   Ticks frameStart() const { return frameStart_; }
-  Ticks frameEnd() const { return frameStart_ + timing().unitsPerFrame(); }
-  Ticks retraceEnd() const { return frameStart_ + Ticks(timing().unitsPerLine()) * ScanTiming::RETRACE_LINES; }
+  Ticks frameEnd() const { return frameEnd_; }
+  Ticks retraceEnd() const { return retraceEnd_; }
   uint64_t frameNumber() const { return frameNumber_; }
   // Input status register 1 as it reads at time t within the current frame.
-  uint8_t status(Ticks t) const;
+  // Inline: the status register is read on both sides of every timer tick.
+  uint8_t status(Ticks t) const {
+    const ScanTiming& tm = timing();
+    const uint64_t pos = uint64_t(t - frameStart_);
+    const uint64_t line = pos / tm.unitsPerLine();
+    const uint64_t inLine = pos % tm.unitsPerLine();
+    uint8_t s = 0;
+    if (line < ScanTiming::RETRACE_LINES) s |= STATUS_VERTICAL_RETRACE;
+    const bool activeLine =
+        line >= ScanTiming::FIRST_ACTIVE_LINE && line < ScanTiming::FIRST_ACTIVE_LINE + ScanTiming::ACTIVE_LINES;
+    if (!activeLine || inLine >= uint64_t(tm.activeDots) * tm.unitsPerDot) s |= STATUS_DISPLAY_DISABLED;
+    return s;
+  }
   // The next frame begins; called exactly at frameEnd().
   void startNextFrame();
 
@@ -127,6 +142,12 @@ class Vga {
   void scanForward(Ticks t);
   void scanLine(uint32_t line, uint32_t fromDot, uint32_t toDot);
   void drawText(uint32_t* out, uint32_t y, uint32_t fromDot, uint32_t toDot) const;
+  // The frame begins at `start` in the present mode.
+  void setFrameStart(Ticks start) {
+    frameStart_ = start;
+    frameEnd_ = start + timing().unitsPerFrame();
+    retraceEnd_ = start + Ticks(timing().unitsPerLine()) * ScanTiming::RETRACE_LINES;
+  }
 
   uint8_t mode_ = 0x03;
   std::array<uint8_t, 0x8000> textMemory_{};
@@ -138,6 +159,8 @@ class Vga {
   bool attrExpectData_ = false;
 
   Ticks frameStart_ = 0;
+  Ticks frameEnd_ = 0;  // kept with frameStart_: the scheduler asks for them at every event
+  Ticks retraceEnd_ = 0;
   uint64_t frameNumber_ = 0;
   uint64_t scannedDots_ = 0;  // dots of the current frame already scanned
   Monitor monitor_;

@@ -126,7 +126,7 @@ void VirtualPc::sti() { interruptFlag_ = true; }
 
 // --- ports ----------------------------------------------------------------------
 
-uint8_t VirtualPc::in(uint16_t port) {
+uint8_t VirtualPc::inThroughBus(uint16_t port) {
   if (interruptWaiting()) serviceInterrupts();
   uint8_t value = 0xFF;
   switch (port) {
@@ -140,7 +140,7 @@ uint8_t VirtualPc::in(uint16_t port) {
   return value;
 }
 
-void VirtualPc::out(uint16_t port, uint8_t value) {
+void VirtualPc::outThroughBus(uint16_t port, uint8_t value) {
   if (interruptWaiting()) serviceInterrupts();
   switch (port) {
     case PIC_COMMAND_PORT:

@@ -89,8 +89,28 @@ class VirtualPc {
   pc::InterruptHandler vector(uint8_t n) const { return vectors_[n]; }
 
   // --- the operations behind pc:: ------------------------------------------
-  uint8_t in(uint16_t port);
-  void out(uint16_t port, uint8_t value);
+  // Inline for the two ports of every timer tick, the input status register
+  // (read on both sides of it) and the end-of-interrupt: when nothing is due
+  // before the access ends and nobody needs the beam, an access is its
+  // effect and a step of time.
+  uint8_t in(uint16_t port) {
+    const Ticks after = now_ + PORT_ACCESS_TIME;
+    if (port == INPUT_STATUS_1_PORT && accessIsQuiet(after)) {
+      const uint8_t value = vga_.readPort(port, now_);
+      now_ = after;
+      return value;
+    }
+    return inThroughBus(port);
+  }
+  void out(uint16_t port, uint8_t value) {
+    const Ticks after = now_ + PORT_ACCESS_TIME;
+    if (port == PIC_COMMAND_PORT && accessIsQuiet(after)) {
+      if (value == PIC_END_OF_INTERRUPT) pic_.endOfInterrupt();
+      now_ = after;
+      return;
+    }
+    outThroughBus(port, value);
+  }
   // Polls port 0x3DA until (status & mask) == want, as a loop of reads.
   void pollStatus(uint8_t mask, uint8_t want);
   void biosSetMode(uint8_t mode);
@@ -133,6 +153,13 @@ class VirtualPc {
  private:
   static inline VirtualPc* current_ = nullptr;
 
+  // No interrupt is taken at the access, and time moves on to `after` as
+  // advanceTo would with nothing to process on the way.
+  bool accessIsQuiet(Ticks after) const {
+    return !interruptWaiting() && after < nextEvent_ && (inHandler_ || !vga_.capturing());
+  }
+  uint8_t inThroughBus(uint16_t port);
+  void outThroughBus(uint16_t port, uint8_t value);
   void advanceSlowly(Ticks t);
   void frameBoundary();
   void dispatch(int irq);

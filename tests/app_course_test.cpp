@@ -1,9 +1,11 @@
 // The program's course: the display check, the frame loop's end, the banner.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/intro.h"
 #include "assets/art_sheet.h"
@@ -21,11 +23,12 @@ struct Script : vpc::FrameObserver {
   std::map<uint64_t, uint8_t> keys;
   uint64_t stopAt = UINT64_MAX;
   std::function<void(VirtualPc&, uint64_t)> onFrame;
+  vpc::Capture capture = vpc::Capture::none;
   vpc::Capture frameBegins(VirtualPc& pc, uint64_t n) override {
     if (onFrame) onFrame(pc, n);
     if (n >= stopAt) throw vpc::RunStopped{99};
     if (auto k = keys.find(n); k != keys.end()) pc.keyboardEvent(k->second);
-    return vpc::Capture::none;
+    return capture;
   }
   void frameScanned(const vpc::FrameImage&) override {}
 };
@@ -83,10 +86,10 @@ TEST(AppCourse, OtherKeysAndTheEscReleaseDoNotEndTheLoop) {
   s.onFrame = [&](VirtualPc&, uint64_t n) {
     if (loopStart == 0 && scene::waterSurface.stepIndex > 0) loopStart = n;
     if (loopStart != 0 && n == loopStart + 5) {
-      s.keys[n + 1] = 0x81;   // Esc's release code alone
-      s.keys[n + 3] = 0x1E;   // "A"
+      s.keys[n + 1] = 0x81;  // Esc's release code alone
+      s.keys[n + 3] = 0x1E;  // "A"
       s.keys[n + 6] = 0x9E;
-      s.keys[n + 9] = 0x39;   // space
+      s.keys[n + 9] = 0x39;  // space
       s.stopAt = n + 20;
     }
   };
@@ -114,6 +117,34 @@ TEST(AppCourse, BannerIsCopiedAsOneBlockFromRowSevenColumnThirteen) {
   s.stopAt = 2000;
   runWith(8, s);
   EXPECT_TRUE(checked);
+}
+
+// Port accesses that meet nothing are made in one step when nobody needs
+// the beam: a run whose frames are kept (each access through the bus) and
+// one whose frames are not take the same course, to the virtual instant,
+// through the opening page, the aquarium and the closing page.
+TEST(AppCourse, KeepingTheFramesChangesNoVirtualInstant) {
+  struct Moment {
+    vpc::Ticks now;
+    uint64_t ticks;
+    std::array<uint8_t, 6> background;  // DAC entries 0 and 0x80
+    bool operator==(const Moment&) const = default;
+  };
+  std::vector<Moment> runs[2];
+  for (int kept = 0; kept < 2; ++kept) {
+    Script s;
+    s.capture = kept ? vpc::Capture::both : vpc::Capture::none;
+    s.keys[700] = 0x01;
+    s.stopAt = 900;
+    s.onFrame = [&](VirtualPc& pc, uint64_t) {
+      const auto& e = pc.vga().dac().entries();
+      runs[kept].push_back({pc.now(), pc.interruptsDelivered(0), {e[0], e[1], e[2], e[384], e[385], e[386]}});
+    };
+    runWith(8, s);
+  }
+  ASSERT_EQ(runs[0].size(), 901u);
+  EXPECT_GT(runs[0].back().ticks, 10000u) << "the aquarium's raster timer should have run";
+  for (size_t n = 0; n < runs[0].size(); ++n) ASSERT_TRUE(runs[0][n] == runs[1][n]) << "frame " << n;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,106 @@ TEST_F(Mode13, DacIndexAdvancesAfterEveryThirdValue) {
   EXPECT_EQ(e[27], 0x3F);
   EXPECT_EQ(e[28], 0x00);
   EXPECT_EQ(e[29], 0x3F);
+}
+
+// A block of values does what the same values do one by one: from any
+// point of an entry, with a partial entry left over, across index 255, and
+// for what follows the block.
+TEST(PlatformDac, ABlockOfValuesActsAsTheValuesOneByOne) {
+  for (size_t before : {0, 1, 2, 4}) {
+    for (size_t count : {0, 1, 2, 3, 5, 6, 7, 9}) {
+      vpc::Dac single, block;
+      single.setWriteIndex(253);
+      block.setWriteIndex(253);
+      std::vector<uint8_t> values;
+      for (size_t k = 0; k < before + count + 3; ++k) values.push_back(uint8_t(41 * k + 7));  // over 63 too
+      for (size_t k = 0; k < before; ++k) {
+        single.writeData(values[k]);
+        block.writeData(values[k]);
+      }
+      bool changed = false;
+      for (size_t k = before; k < before + count; ++k) changed |= single.writeData(values[k]) >= 0;
+      EXPECT_EQ(block.writeValues(std::span(values).subspan(before, count)), changed) << before << " then " << count;
+      for (size_t k = before + count; k < values.size(); ++k)
+        EXPECT_EQ(block.writeData(values[k]), single.writeData(values[k]));
+      EXPECT_EQ(block.entries(), single.entries()) << before << " then " << count;
+      EXPECT_EQ(block.rgb(), single.rgb()) << before << " then " << count;
+    }
+  }
+}
+
+// The line a controller delivers, as its priorities say: the lowest unmasked
+// request, unless it or a lower line is in service.
+std::optional<int> deliverable(unsigned requests, unsigned inService, unsigned mask) {
+  for (int irq = 0; irq < 8; ++irq) {
+    const unsigned bit = 1u << irq;
+    if (inService & bit) return std::nullopt;  // this priority or a higher one is in service
+    if ((requests & bit) && !(mask & bit)) return irq;
+  }
+  return std::nullopt;
+}
+
+// Every pattern of requests, lines in service and masks, and what the
+// end-of-interrupt, which ends the lowest line in service, leaves.
+TEST(PlatformPic, PriorityAndEndOfInterruptForEveryPattern) {
+  for (unsigned mask : {0x00u, 0xB8u, 0xFCu, 0x01u}) {
+    for (unsigned requests = 0; requests < 256; ++requests) {
+      for (unsigned inService = 0; inService < 256; ++inService) {
+        vpc::Pic pic;
+        pic.setMask(uint8_t(mask));
+        for (int irq = 0; irq < 8; ++irq)
+          if (inService & (1u << irq)) {
+            pic.raise(irq);
+            pic.accept(irq);
+          }
+        for (int irq = 0; irq < 8; ++irq)
+          if (requests & (1u << irq)) pic.raise(irq);
+        ASSERT_EQ(pic.pending(), deliverable(requests, inService, mask))
+            << requests << " in service " << inService << " mask " << mask;
+        unsigned lowest = 1;
+        while (lowest < 0x100 && !(inService & lowest)) lowest <<= 1;
+        pic.endOfInterrupt();
+        ASSERT_EQ(pic.pending(), deliverable(requests, inService & ~lowest, mask))
+            << requests << " after ending " << inService << " mask " << mask;
+      }
+    }
+  }
+}
+
+// A status read shows the retrace at the instant it starts, takes one
+// microsecond, and like an end-of-interrupt passes no timer event without
+// processing it and takes a waiting interrupt first.
+TEST_F(Mode13, StatusReadsAndEndsOfInterruptMeetEveryEventOnTheirWay) {
+  pc::disableInterrupts();
+  pc::waitVerticalRetrace();
+  for (int i = 0; i < 80; ++i) {
+    const bool inRetrace = pc.now() < pc.vga().retraceEnd();
+    ASSERT_EQ(pc::inVerticalRetrace(), inRetrace) << "read " << i;
+  }
+  pc::programTimer(2);  // a period of 1.68 us: nearly every access passes one
+  const Ticks start = pc.now();
+  for (int i = 0; i < 10; ++i) {
+    pc::inVerticalRetrace();
+    pc::acknowledgeInterrupt();
+    ASSERT_GT(pc.pit().nextFire(), pc.now()) << "access " << i;
+  }
+  EXPECT_EQ(pc.now(), start + 20 * vpc::PORT_ACCESS_TIME);
+
+  static int calls;
+  calls = 0;
+  pc::setInterruptVector(8, [] { ++calls; });  // never acknowledges: one call
+  pc::enableInterrupts();
+  pc::inVerticalRetrace();
+  EXPECT_EQ(calls, 1);
+  pc::setInterruptVector(8, [] {
+    ++calls;
+    pc::acknowledgeInterrupt();
+    pc::setInterruptVector(8, pc::acknowledgeInterrupt);  // later calls are not counted
+  });
+  pc::acknowledgeInterrupt();  // ends the call in service; the waiting request comes before the next access
+  EXPECT_EQ(calls, 1);
+  pc::inVerticalRetrace();
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(Mode13, RetraceStartsAreExactlyOneFrameApart) {
