@@ -90,6 +90,7 @@ constexpr Range FRAME_NUMBER = {0, MAX_FRAME_COUNT - 1};
 constexpr std::string_view RUNNING = "Running";
 constexpr std::string_view CAPTURING = "Capturing frames as PNG";
 constexpr std::string_view WINDOW = "The window";
+constexpr std::string_view SCREENSAVER = "As a screensaver";
 constexpr std::string_view RECORDING = "Recording";
 constexpr std::string_view OTHER = "Other";
 
@@ -220,6 +221,34 @@ constexpr auto OPTIONS =
          .section = WINDOW,
          .help = "pause at display frame N, as P would (for tests and for looking)",
          .apply = [](V name, V v, O& o) { return number(name, v, FRAME_NUMBER, o.pauseAt); }},
+        {.name = "--root",
+         .alias = "-root",
+         .use = Use::window,
+         .section = SCREENSAVER,
+         .help = "draw into the window that $XSCREENSAVER_WINDOW names, else into the root window",
+         .apply = [](V, V, O& o) { return set(o.root, true); }},
+        {.name = "--window-id",
+         .alias = "-window-id",
+         .valueName = "ID",
+         .takes = Takes::value,
+         .use = Use::window,
+         .section = SCREENSAVER,
+         .help = "draw into this existing X window (decimal or 0x hex)",
+         .apply =
+             [](V name, V v, O& o) {
+               return number(name, v, {1, MAX_WINDOW_ID, true}, o.windowId);
+             }},
+        {.name = "--fps",
+         .alias = "-fps",
+         .use = Use::window,
+         .section = SCREENSAVER,
+         .help = "xscreensaver's frame-rate switch: accepted, and nothing is shown",
+         .apply = [](V, V, O&) { return std::string(); }},
+        {.name = "--screensaver",
+         .use = Use::window,
+         .section = SCREENSAVER,
+         .help = "fullscreen without a cursor; any key, click or mouse motion ends the run with exit code 0",
+         .apply = [](V, V, O& o) { return set(o.screensaver, true); }},
         {.name = "--record",
          .valueName = "FILE",
          .takes = Takes::value,
@@ -264,6 +293,20 @@ constexpr std::array<SectionNote, 1> NOTES = {{
      "and fishtank-NNNN-native.png in fishtank/ of the pictures directory, else in the current one); all other keys "
      "reach the virtual keyboard."},
 }};
+
+// A screensaver's picture fills a window that is not its own, or the whole
+// screen: nothing sizes or toggles it, and it prints no figures.
+std::string checkScreensaver(const Options& o) {
+  const char* mode = o.windowId ? "--window-id" : o.root ? "--root" : o.screensaver ? "--screensaver" : nullptr;
+  if (mode == nullptr) return "";
+  const std::string with = std::string(": not with ") + mode;
+  if (o.screensaver && (o.root || o.windowId)) return "--screensaver" + with;
+  if (o.scale) return "--scale" + with;
+  if (o.fullscreen) return "--fullscreen" + with;
+  if (o.exitAtEnd) return "--exit-at-end" + with;
+  if (o.stats) return "--stats" + with;
+  return "";
+}
 
 constexpr std::string_view HELP_HEAD = R"(Usage: fishtank [OPTION]...
 The aquarium intro, on its own small virtual PC.
@@ -315,6 +358,7 @@ ParseResult parseCommandLine(std::span<const std::string_view> args) {
   result.error = applyCommandLine(OPTIONS, args, result.options);
   if (result.error.empty() && result.options.action == Action::run) result.error = checkFrames(result.options);
   if (result.error.empty() && result.options.action == Action::run) result.error = checkEnd(result.options);
+  if (result.error.empty() && result.options.action == Action::run) result.error = checkScreensaver(result.options);
   if (!result.error.empty()) result.options = Options{};
   return result;
 }

@@ -33,6 +33,8 @@ inline constexpr uint64_t MAX_HOLD_SECONDS = 3600;
 // around; by whole multiples and then smoothly for the rest; or each window
 // pixel from the nearest picture pixel.
 enum class Scaling { integer, sharp, nearest };
+// X window ids have 29 bits.
+inline constexpr uint64_t MAX_WINDOW_ID = 0x1FFF'FFFF;
 
 struct KeyPress {
   std::string name;
@@ -69,6 +71,12 @@ struct Options {
   bool fullscreen = false;
   std::optional<uint64_t> exitAtEnd;  // seconds the final screen stays before the window closes
   std::optional<uint64_t> pauseAt;
+
+  // A screensaver: drawn into an existing X window, or on the whole screen
+  // until any input.
+  bool root = false;                 // --root: the root window, or xscreensaver's
+  std::optional<uint64_t> windowId;  // --window-id: this X window
+  bool screensaver = false;          // --screensaver
 
   std::string record;
   bool stats = false;

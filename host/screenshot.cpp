@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -97,10 +96,6 @@ std::string screenshotDirectory(const Environment& env) {
   std::filesystem::create_directory(dir, e);
   if (!std::filesystem::is_directory(dir, e) || access(dir.c_str(), W_OK | X_OK) != 0) return ".";
   return dir.string();
-}
-
-std::string screenshotDirectory() {
-  return screenshotDirectory([](const char* name) -> const char* { return std::getenv(name); });
 }
 
 }  // namespace host

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "host/environment.h"
 #include "host/png_file.h"
 
 namespace host {
@@ -21,9 +21,6 @@ struct ScreenshotResult {
 };
 ScreenshotResult saveScreenshot(const RgbPicture& frame, const std::string& dir = ".");
 
-// An environment variable's value, or null.
-using Environment = std::function<const char*(const char*)>;
-
 // The user's pictures directory: $XDG_PICTURES_DIR, else the one named in
 // user-dirs.dirs ($XDG_CONFIG_HOME, else ~/.config), else ~/Pictures. Empty
 // when there is no home to find it in. It may not exist.
@@ -31,7 +28,6 @@ std::filesystem::path picturesDirectory(const Environment& env);
 
 // Where screenshots go: fishtank/ in the pictures directory, made if missing,
 // when that directory exists; else the current directory.
-std::string screenshotDirectory(const Environment& env);
-std::string screenshotDirectory();  // from the process's environment
+std::string screenshotDirectory(const Environment& env = processEnvironment);
 
 }  // namespace host

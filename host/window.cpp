@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,9 +20,11 @@
 #include "host/live_machine.h"
 #include "host/presenter.h"
 #include "host/run_outputs.h"
+#include "host/saver_target.h"
 #include "host/screenshot.h"
 #include "host/signals.h"
 #include "host/window_display.h"
+#include "host/window_foreign.h"
 #include "host/window_keys.h"
 #include "host/window_stats.h"
 #include "host/window_title.h"
@@ -36,11 +40,17 @@ constexpr int EVENT_WAIT_MS = 20;
 constexpr std::chrono::seconds KEYS_TIME{10};
 // How long a window manager may take to frame the window once it is shown.
 constexpr std::chrono::seconds FRAME_WAIT{2};
+// How far the pointer moves before it ends the fullscreen screensaver: a
+// window that appears under the pointer is told where it is, which is no
+// motion.
+constexpr int SAVER_MOTION = 4;
 
 class Window {
  public:
-  Window(const Options& options, Clock::time_point processStart)
-      : options_(options), processStart_(processStart), outputs_(options) {}
+  Window(const Options& options, const SaverTarget& saver, Clock::time_point processStart)
+      : options_(options), saver_(saver.mode), processStart_(processStart), outputs_(options) {
+    if (saver_ == SaverMode::intoWindow) foreign_ = findForeignWindow(saver.window);
+  }
 
   ~Window() {
     presenter_.reset();
@@ -53,7 +63,11 @@ class Window {
       std::fprintf(stderr, "fishtank: %s; use --headless to run without a window\n", e.c_str());
       return EXIT_NO_DISPLAY;
     }
-    if (std::string e = open(); !e.empty()) {
+    if (!foreign_.error.empty()) {
+      std::fprintf(stderr, "fishtank: %s\n", foreign_.error.c_str());
+      return EXIT_USAGE;
+    }
+    if (std::string e = saver_ == SaverMode::intoWindow ? adopt() : open(); !e.empty()) {
       std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
       return EXIT_NO_DISPLAY;
     }
@@ -99,7 +113,7 @@ class Window {
     if (!place.note.empty()) std::fprintf(stderr, "fishtank: %s\n", place.note.c_str());
     scale_ = place.scale;
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options_.fullscreen || saver_ == SaverMode::fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("fishtank", place.x, place.y, BASE_WIDTH * scale_, BASE_HEIGHT * scale_, flags);
     if (window_ == nullptr) return SDL_GetError();
     SDL_SetWindowMinimumSize(window_, BASE_WIDTH / 2, BASE_HEIGHT / 2);
@@ -108,6 +122,19 @@ class Window {
     // A renderer on the GPU, with vsync; else the window's own surface.
     SDL_Renderer* renderer = gpuRenderer(window_);
     presenter_ = renderer != nullptr ? gpuPresenter(renderer) : surfacePresenter(window_);
+    presenter_->setLook(look_);
+    if (saver_ == SaverMode::fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    return "";
+  }
+
+  // Another program's window, or the root: drawn into as it is, at whatever
+  // size it has, through its surface (a GPU renderer would need a window
+  // made for it).
+  std::string adopt() {
+    window_ = adoptForeignWindow(foreign_.id);
+    if (window_ == nullptr) return SDL_GetError();
+    framed_ = true;
+    presenter_ = surfacePresenter(window_);
     presenter_->setLook(look_);
     return "";
   }
@@ -134,9 +161,15 @@ class Window {
       show();  // a frame the display cannot show leaves its changes to the next
     handleEvents();
     if (until - Clock::now() > std::chrono::milliseconds(EVENT_WAIT_MS)) {
-      // A long wait (a paused picture): woken by what happens.
+      // A long wait (a paused picture): woken by what happens. SDL wakes a
+      // wait by sending an event to the window, which for another's window
+      // would go to its owner: there the wait is a short sleep.
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, EVENT_WAIT_MS)) handle(e);
+      if (saver_ == SaverMode::intoWindow) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(EVENT_WAIT_MS));
+      } else if (SDL_WaitEventTimeout(&e, EVENT_WAIT_MS)) {
+        handle(e);
+      }
       return;
     }
     std::this_thread::sleep_until(until);
@@ -148,7 +181,10 @@ class Window {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     fitFrame();
     updateTitle();
-    if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
+    if (saver_ == SaverMode::intoWindow && foreignWindowGone()) machine_->stop(0);
+    // SIGTERM is how a screensaver is told that it is over.
+    if (const int s = stopSignal(); s != 0)
+      machine_->stop(saver_ != SaverMode::none && s == SIGTERM ? 0 : exitCodeForSignal(s));
   }
 
   // Once the window manager has framed the shown window: smaller if the
@@ -189,7 +225,9 @@ class Window {
     }
     if (!ok) return;
     if (stats_.presentedFrames() == 0) {
-      SDL_ShowWindow(window_);  // only now, at its size and with its first picture
+      // Only now, at its size and with its first picture; another's window
+      // is its owner's to show.
+      if (saver_ != SaverMode::intoWindow) SDL_ShowWindow(window_);
       shownAt_ = Clock::now();
     }
     stats_.presented(Clock::now());
@@ -232,6 +270,7 @@ class Window {
   }
 
   void handle(const SDL_Event& e) {
+    if (saver_ == SaverMode::intoWindow && foreignWindowGone(e)) machine_->stop(0);
     switch (e.type) {
       case SDL_QUIT: machine_->stop(0); break;
       case SDL_WINDOWEVENT:
@@ -240,9 +279,25 @@ class Window {
           exposed_ = true;
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: key(e.key); break;
+      case SDL_KEYUP:
+        if (saver_ == SaverMode::none) key(e.key);
+        if (saver_ == SaverMode::fullscreen && e.type == SDL_KEYDOWN) machine_->stop(0);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (saver_ == SaverMode::fullscreen) machine_->stop(0);
+        break;
+      case SDL_MOUSEMOTION:
+        if (saver_ == SaverMode::fullscreen) pointerMoved(e.motion.x, e.motion.y);
+        break;
       default: break;
     }
+  }
+
+  // The first position told is where the pointer was; moving on from it
+  // ends the screensaver.
+  void pointerMoved(int x, int y) {
+    if (!pointer_) pointer_ = SDL_Point{x, y};
+    if (std::abs(x - pointer_->x) + std::abs(y - pointer_->y) >= SAVER_MOTION) machine_->stop(0);
   }
 
   void key(const SDL_KeyboardEvent& k) {
@@ -299,7 +354,7 @@ class Window {
     const std::string text = title_.text(Clock::now());
     if (text == shownTitle_) return;
     shownTitle_ = text;
-    SDL_SetWindowTitle(window_, text.c_str());
+    if (saver_ != SaverMode::intoWindow) SDL_SetWindowTitle(window_, text.c_str());  // another's window keeps its name
   }
 
   // Once the paused frame is on the screen: said on stderr and in the title.
@@ -311,6 +366,9 @@ class Window {
   }
 
   const Options& options_;
+  SaverMode saver_;
+  ForeignWindow foreign_;
+  std::optional<SDL_Point> pointer_;
   Clock::time_point processStart_;
   RunOutputs outputs_;
   SDL_Window* window_ = nullptr;
@@ -341,7 +399,16 @@ class Window {
 }  // namespace
 
 int runWindow(const Options& options, Clock::time_point processStart) {
-  Window window(options, processStart);
+  const SaverTarget saver = saverTarget(options);
+  if (!saver.error.empty()) {
+    std::fprintf(stderr, "fishtank: %s\n", saver.error.c_str());
+    return EXIT_USAGE;
+  }
+  // A screensaver's show that ends (on a refused display) ends the run:
+  // there is nobody to press a key.
+  Options run = options;
+  if (saver.mode != SaverMode::none) run.exitAtEnd = 0;
+  Window window(run, saver, processStart);
   return window.run();
 }
 

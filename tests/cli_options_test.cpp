@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "host/keys.h"
 #include "host/options.h"
+#include "host/saver_target.h"
 
 namespace {
 
@@ -85,6 +87,62 @@ TEST(CliOptions, HelpAndVersionWinOverTheRest) {
   ASSERT_TRUE(art.ok()) << art.error;
   EXPECT_EQ(art.options.action, host::Action::exportArt);
   EXPECT_EQ(art.options.exportArt, "sheet.png");
+}
+
+// xscreensaver runs its hacks with one dash or two; --fps is its own switch.
+TEST(CliOptions, ScreensaverLinesAsXscreensaverWritesThem) {
+  const struct {
+    std::vector<std::string_view> args;
+    bool root;
+    std::optional<uint64_t> windowId;
+  } cases[] = {
+      {{"--root"}, true, {}},
+      {{"-root", "-fps"}, true, {}},
+      {{"--window-id", "4194311"}, false, 4194311},
+      {{"-window-id", "0x400007", "--fps"}, false, 0x400007},
+      {{"--window-id=0X1FFFFFFF", "--root"}, true, 0x1FFFFFFF},
+  };
+  for (const auto& c : cases) {
+    const ParseResult r = parse(c.args);
+    ASSERT_TRUE(r.ok()) << c.args[0] << ": " << r.error;
+    EXPECT_EQ(r.options.root, c.root) << c.args[0];
+    EXPECT_EQ(r.options.windowId, c.windowId) << c.args[0];
+    EXPECT_FALSE(r.options.screensaver);
+  }
+  EXPECT_TRUE(parse({"--screensaver", "--pause-at", "9"}).options.screensaver);
+}
+
+// Which window a screensaver draws into: --window-id, else the one that
+// XSCREENSAVER_WINDOW names, else with --root the root window.
+TEST(CliOptions, TheScreensaversWindow) {
+  using host::SaverMode;
+  const struct {
+    std::vector<std::string_view> args;
+    const char* xscreensaverWindow;
+    SaverMode mode;
+    uint64_t window;
+    std::string error;
+  } cases[] = {
+      {{}, nullptr, SaverMode::none, host::ROOT_WINDOW, ""},
+      {{"--root"}, nullptr, SaverMode::intoWindow, host::ROOT_WINDOW, ""},
+      {{"--root"}, "0x600008", SaverMode::intoWindow, 0x600008, ""},
+      {{}, "6291464", SaverMode::intoWindow, 6291464, ""},
+      {{"--root"}, "", SaverMode::intoWindow, host::ROOT_WINDOW, ""},
+      {{"--window-id", "0x42"}, "0x600008", SaverMode::intoWindow, 0x42, ""},
+      {{"--screensaver"}, "0x600008", SaverMode::fullscreen, host::ROOT_WINDOW, ""},
+      {{"--root"}, "window", SaverMode::none, host::ROOT_WINDOW, "XSCREENSAVER_WINDOW: not a number: \"window\""},
+  };
+  for (const auto& c : cases) {
+    const ParseResult r = parse(c.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const host::SaverTarget t = host::saverTarget(r.options, [&c](const char* name) -> const char* {
+      return std::string_view(name) == "XSCREENSAVER_WINDOW" ? c.xscreensaverWindow : nullptr;
+    });
+    const std::string named = c.xscreensaverWindow == nullptr ? "unset" : c.xscreensaverWindow;
+    EXPECT_EQ(t.mode, c.mode) << named;
+    EXPECT_EQ(t.window, c.window) << named;
+    EXPECT_EQ(t.error, c.error) << named;
+  }
 }
 
 TEST(CliOptions, NumbersAtTheirLimits) {
@@ -200,6 +258,17 @@ TEST(CliOptions, BadLinesNameTheirProblem) {
       {{"--frames", "3", "--export-art", "a.png"}, "--export-art: cannot be combined with --frames"},
       {{"--headless", "--fullscreen"}, "--fullscreen: only for the window, not with --headless"},
       {{"--scale", "2", "--headless"}, "--scale: only for the window, not with --headless"},
+      // a screensaver's window is not its own to size or toggle
+      {{"--window-id", "0"}, "--window-id: must be from 1 to 536870911: \"0\""},
+      {{"--window-id", "0x20000000"}, "--window-id: must be from 1 to 536870911: \"0x20000000\""},
+      {{"--window-id", "window"}, "--window-id: not a number: \"window\""},
+      {{"-window-id"}, "-window-id: missing value"},
+      {{"--root", "--headless", "--frames", "9"}, "--root: only for the window, not with --headless"},
+      {{"--root", "--scale", "2"}, "--scale: not with --root"},
+      {{"--window-id", "7", "--fullscreen"}, "--fullscreen: not with --window-id"},
+      {{"--screensaver", "--exit-at-end"}, "--exit-at-end: not with --screensaver"},
+      {{"-root", "--stats"}, "--stats: not with --root"},
+      {{"--screensaver", "--root"}, "--screensaver: not with --root"},
       // frames outside the run
       {{"--headless", "--frames", "400", "--capture-dir", "d", "--capture", "raw", "--capture-range", "0:400"},
        "--capture-range: frame 400 is outside the run of 400 frames (0 to 399)"},

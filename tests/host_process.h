@@ -110,6 +110,13 @@ class Process {
       }
     }
   }
+  // Whether it has ended, without waiting.
+  bool ended() {
+    if (!child_.running()) return true;
+    const std::optional<host::Ending> ending = child_.poll();
+    if (ending) ending_ = *ending;
+    return ending.has_value();
+  }
   // How it ended, once wait() has seen it.
   const host::Ending& ending() const { return ending_; }
 

@@ -352,3 +352,167 @@ TEST(HostWindowDisplay, NoDisplayIsOneLineNamingItAndSuggestingHeadless) {
 }
 
 }  // namespace
+
+// --- as a screensaver ----------------------------------------------------------
+
+std::string hex(::Window w) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(w));
+  return text;
+}
+
+struct Rect {
+  int x, y, width, height;
+};
+
+Picture crop(const Picture& p, Rect r) {
+  Picture c{r.width, r.height, {}};
+  for (int y = r.y; y < r.y + r.height; ++y)
+    c.rgb.insert(c.rgb.end(), p.rgb.begin() + y * p.width + r.x, p.rgb.begin() + y * p.width + r.x + r.width);
+  return c;
+}
+
+// Whether every pixel outside the rectangle is black.
+bool blackAround(const Picture& p, Rect r) {
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const bool in = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+      if (!in && p.rgb[size_t(y) * p.width + x] != 0) return false;
+    }
+  return true;
+}
+
+// Another program's window, named by its id: fishtank draws the headless
+// frame into it, 4:3 and letterboxed at each size the window is given, and
+// prints nothing of its own; SIGTERM ends it at once with 0.
+TEST_F(HostWindow, AsAScreensaverDrawsIntoAnotherProgramsWindowAtEverySize) {
+  ASSERT_FALSE(host::findOnPath("xwd").empty()) << "xwd is not installed";
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = x.create(800, 450);
+  const Picture expected = headlessFrame(520);
+  Process saver({FISHTANK_BINARY, "--window-id", hex(w), "--pause-at", "520"}, env());
+  ASSERT_TRUE(saver.waitForStderr("paused at frame 520", std::chrono::seconds(60))) << saver.err();
+  // Wider, taller, smaller and larger than the picture: where the picture
+  // goes, the largest 4:3 rectangle centred; black around it.
+  const struct {
+    int width, height;
+    Rect picture;
+  } sizes[] = {{800, 450, {100, 0, 600, 450}},
+               {640, 640, {0, 80, 640, 480}},
+               {333, 250, {0, 0, 333, 249}},
+               {1000, 750, {0, 0, 1000, 750}}};
+  for (const auto& [width, height, r] : sizes) {
+    if (width != 800) x.resize(w, width, height);
+    Picture p;
+    for (int i = 0; i < 100; ++i) {
+      p = shown(w);
+      if (p.width == width && p.height == height && blackAround(p, r) && shareMatching(crop(p, r), expected) > 0.999)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(p.width, width);
+    ASSERT_EQ(p.height, height);
+    EXPECT_TRUE(blackAround(p, r)) << width << "x" << height;
+    EXPECT_GT(shareMatching(crop(p, r), expected), 0.999) << width << "x" << height;
+  }
+  const auto signalled = std::chrono::steady_clock::now();
+  saver.signal(SIGTERM);
+  EXPECT_EQ(saver.wait(), 0);
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  // The screensaver's end: at once, unless sanitizers slow every step.
+  const char* sanitized = std::getenv("FISHTANK_SANITIZED");
+  if (sanitized == nullptr || std::string(sanitized) != "1") {
+    EXPECT_LT(took, std::chrono::milliseconds(100)) << std::chrono::duration<double, std::milli>(took).count() << " ms";
+  }
+  EXPECT_EQ(saver.err(), "fishtank: paused at frame 520\n");
+  x.destroy(w);
+}
+
+// The ways a screensaver's window is named: by id in decimal or hex, with
+// xscreensaver's one-dash spelling, by XSCREENSAVER_WINDOW with or without
+// --root, and the root window itself. Drawing covers the window's magenta.
+TEST_F(HostWindow, AsAScreensaverFindsItsWindowAsXscreensaverNamesIt) {
+  ASSERT_FALSE(host::findOnPath("xwd").empty()) << "xwd is not installed";
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const auto count = [](const Picture& p, uint32_t colour) { return std::count(p.rgb.begin(), p.rgb.end(), colour); };
+  const Picture frame = headlessFrame(5);
+  ASSERT_EQ(count(frame, 0xFF00FF), 0) << "frame 5 must not show the colour looked for";
+  enum class Named { decimal, hex, oneDash, environment, environmentAndRoot, root };
+  for (const Named named :
+       {Named::decimal, Named::hex, Named::oneDash, Named::environment, Named::environmentAndRoot, Named::root}) {
+    const ::Window w = named == Named::root ? x.root() : x.create(320, 240);
+    x.paint(w, 0xFF00FF);
+    ASSERT_GT(count(shown(w), 0xFF00FF), 0);
+    std::vector<std::string> args = {FISHTANK_BINARY, "--pause-at", "5"};
+    std::vector<std::string> environment = env();
+    switch (named) {
+      case Named::decimal: args.insert(args.end(), {"--window-id", std::to_string(w)}); break;
+      case Named::hex: args.insert(args.end(), {"--window-id", hex(w)}); break;
+      case Named::oneDash: args.insert(args.end(), {"-window-id", hex(w), "-fps"}); break;
+      case Named::environmentAndRoot: args.push_back("-root"); [[fallthrough]];
+      case Named::environment: environment.push_back("XSCREENSAVER_WINDOW=" + hex(w)); break;
+      case Named::root: args.push_back("--root"); break;
+    }
+    Process saver(args, environment);
+    ASSERT_TRUE(saver.waitForStderr("paused at frame 5", std::chrono::seconds(60))) << saver.err();
+    Picture p;
+    for (int i = 0; i < 50 && count(p = shown(w), 0xFF00FF) > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(count(p, 0xFF00FF), 0) << int(named);
+    EXPECT_EQ(p.width, named == Named::root ? 1280 : 320) << int(named);
+    saver.signal(SIGTERM);
+    EXPECT_EQ(saver.wait(), 0) << int(named);
+    if (named != Named::root) x.destroy(w);
+  }
+}
+
+// The window's owner may destroy it first: the run ends, quietly, with 0. A
+// window that does not exist is an error before the run. A show that ends
+// by itself (the display refused) ends the run: no final screen is held.
+TEST_F(HostWindow, AsAScreensaverEndsWhenItsWindowGoes) {
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = x.create(320, 240);
+  Process refused({FISHTANK_BINARY, "--window-id", hex(w), "--display-code", "6"}, env());
+  EXPECT_EQ(refused.wait(std::chrono::seconds(30)), 1);
+
+  Process saver({FISHTANK_BINARY, "--window-id", hex(w), "--pause-at", "5"}, env());
+  ASSERT_TRUE(saver.waitForStderr("paused at frame 5", std::chrono::seconds(60))) << saver.err();
+  x.destroy(w);
+  EXPECT_EQ(saver.wait(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(saver.err(), "fishtank: paused at frame 5\n");
+
+  Process missing({FISHTANK_BINARY, "--window-id", hex(w)}, env());
+  EXPECT_EQ(missing.wait(std::chrono::seconds(30)), 2);
+  EXPECT_EQ(missing.err(), "fishtank: no X window " + hex(w) + " on this display\n");
+}
+
+// --screensaver fills the screen, and any key, click or move of the mouse
+// ends it with 0; appearing under the pointer does not.
+TEST_F(HostWindow, TheFullscreenScreensaverEndsAtAnyInput) {
+  if (!startManager()) GTEST_SKIP() << "no window manager: openbox is not installed";
+  enum class Input { key, click, motion };
+  for (const Input input : {Input::key, Input::click, Input::motion}) {
+    Process saver({FISHTANK_BINARY, "--screensaver", "--pause-at", "30"}, env());
+    ASSERT_TRUE(saver.waitForStderr("paused at frame 30", std::chrono::seconds(60))) << saver.err();
+    host_test::XClient x(display_->name());
+    ASSERT_TRUE(x.ok());
+    const ::Window w = waitForWindow(x);
+    ASSERT_NE(w, 0u);
+    host_test::XClient::Box box;
+    for (int i = 0; i < 100 && (box = x.inside(w)).width != 1280; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(box.width, 1280);
+    EXPECT_EQ(box.height, 1024);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(saver.ended()) << "ended before any input: " << saver.err();
+    switch (input) {
+      case Input::key: x.key(w, XK_a, true); break;
+      case Input::click: x.click(w); break;
+      case Input::motion: x.movePointer(40, 30); break;
+    }
+    EXPECT_EQ(saver.wait(std::chrono::seconds(30)), 0) << int(input);
+  }
+}

@@ -1,5 +1,6 @@
-// A small X client for the window tests: finds a window by its name and
-// sends it key strokes and the window manager's "close" message. Xlib is
+// A small X client for the window tests: finds a window by its name, sends
+// it key strokes, clicks and the window manager's "close" message, moves the
+// pointer, and makes windows of its own for a screensaver to draw into. Xlib is
 // loaded at run time, so the tests link nothing of X.
 #pragma once
 
@@ -36,6 +37,13 @@ class XClient {
     load(setInputFocus_, "XSetInputFocus");
     load(getWindowAttributes_, "XGetWindowAttributes");
     load(setErrorHandler_, "XSetErrorHandler");
+    load(createSimpleWindow_, "XCreateSimpleWindow");
+    load(mapWindow_, "XMapWindow");
+    load(resizeWindow_, "XResizeWindow");
+    load(destroyWindow_, "XDestroyWindow");
+    load(warpPointer_, "XWarpPointer");
+    load(setWindowBackground_, "XSetWindowBackground");
+    load(clearWindow_, "XClearWindow");
     if (!all) return;
     // Xlib's default handler ends the process on any error; a window that
     // goes away under the test is no reason for that.
@@ -126,6 +134,55 @@ class XClient {
     sync_(display_, False);
   }
 
+  // A window of this client's own, as a screensaver's owner makes one: shown,
+  // its background magenta, so that what draws into it can be seen.
+  Window create(int width, int height) {
+    const Window w = createSimpleWindow_(display_, DefaultRootWindow(display_), 0, 0, unsigned(width), unsigned(height),
+                                         0, 0, 0xFF00FF);
+    mapWindow_(display_, w);
+    sync_(display_, False);
+    return w;
+  }
+  // Paints the window (the root too) in one colour.
+  void paint(Window w, unsigned long colour) {
+    setWindowBackground_(display_, w, colour);
+    clearWindow_(display_, w);
+    sync_(display_, False);
+  }
+  void resize(Window w, int width, int height) {
+    resizeWindow_(display_, w, unsigned(width), unsigned(height));
+    sync_(display_, False);
+  }
+  void destroy(Window w) {
+    destroyWindow_(display_, w);
+    sync_(display_, False);
+  }
+
+  // Moves the pointer by this much, as the mouse would.
+  void movePointer(int dx, int dy) {
+    warpPointer_(display_, None, None, 0, 0, 0, 0, dx, dy);
+    sync_(display_, False);
+  }
+
+  // A click of the first button in the window.
+  void click(Window w) {
+    for (const int type : {ButtonPress, ButtonRelease}) {
+      XEvent e;
+      std::memset(&e, 0, sizeof e);
+      e.xbutton.type = type;
+      e.xbutton.display = display_;
+      e.xbutton.window = w;
+      e.xbutton.root = DefaultRootWindow(display_);
+      e.xbutton.same_screen = True;
+      e.xbutton.button = Button1;
+      e.xbutton.x = e.xbutton.y = 10;
+      sendEvent_(display_, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    }
+    sync_(display_, False);
+  }
+
+  Window root() const { return DefaultRootWindow(display_); }
+
   // What a window manager sends when the user closes the window.
   void close(Window w) {
     XEvent e;
@@ -157,6 +214,14 @@ class XClient {
   int (*setInputFocus_)(Display*, Window, int, Time) = nullptr;
   Status (*getWindowAttributes_)(Display*, Window, XWindowAttributes*) = nullptr;
   XErrorHandler (*setErrorHandler_)(XErrorHandler) = nullptr;
+  Window (*createSimpleWindow_)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                unsigned long) = nullptr;
+  int (*mapWindow_)(Display*, Window) = nullptr;
+  int (*resizeWindow_)(Display*, Window, unsigned, unsigned) = nullptr;
+  int (*destroyWindow_)(Display*, Window) = nullptr;
+  int (*warpPointer_)(Display*, Window, Window, int, int, unsigned, unsigned, int, int) = nullptr;
+  int (*setWindowBackground_)(Display*, Window, unsigned long) = nullptr;
+  int (*clearWindow_)(Display*, Window) = nullptr;
 };
 
 }  // namespace host_test
