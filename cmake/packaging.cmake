@@ -59,13 +59,22 @@ configure_file(${DIST}/fishtank.metainfo.xml.in ${DIST_OUT}/${FISHTANK_APP_ID}.m
 install(FILES ${DIST_OUT}/${FISHTANK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DIST}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# As an xscreensaver hack: a link where xscreensaver looks for its hacks
+# (Debian's /usr/libexec/xscreensaver), and the settings it shows for it.
+file(RELATIVE_PATH hack_link ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver ${CMAKE_INSTALL_FULL_BINDIR}/fishtank)
+file(MAKE_DIRECTORY ${DIST_OUT}/xscreensaver)
+file(CREATE_LINK ${hack_link} ${DIST_OUT}/xscreensaver/fishtank SYMBOLIC)
+install(FILES ${DIST_OUT}/xscreensaver/fishtank DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+install(FILES ${DIST}/fishtank.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+
 # The installed tree and its files, checked by the tools their readers use.
 if(FISHTANK_TESTS)
   enable_testing()
   set(installed ${CMAKE_CURRENT_BINARY_DIR}/installed-tree)
-  foreach(check tree manpage desktop appstream)
+  foreach(check tree manpage desktop appstream xscreensaver)
     add_test(NAME Install.${check}
-             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/installed.sh ${check} ${CMAKE_CURRENT_BINARY_DIR} ${installed})
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/installed.sh ${check} ${CMAKE_CURRENT_BINARY_DIR} ${installed}
+                     ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
     set_tests_properties(Install.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
     if(check STREQUAL tree)
       set_tests_properties(Install.${check} PROPERTIES FIXTURES_SETUP installed)
@@ -73,6 +82,10 @@ if(FISHTANK_TESTS)
       set_tests_properties(Install.${check} PROPERTIES FIXTURES_REQUIRED installed)
     endif()
   endforeach()
+  add_test(NAME Install.xscreensaverRunsTheHack
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/xscreensaver_daemon.sh ${installed})
+  set_tests_properties(Install.xscreensaverRunsTheHack PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+                       FIXTURES_REQUIRED installed)
 endif()
 
 # --- the Debian package: cpack -G DEB in the build directory ------------------
@@ -94,6 +107,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${FISHTANK_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The manual page and the Debian changelog, compressed as Debian wants them.
 configure_file(${DIST}/deb-staging.cmake.in ${DIST_OUT}/deb-staging.cmake @ONLY)

@@ -1,14 +1,17 @@
 #!/bin/sh
-# The installed tree: `installed.sh CHECK BUILD_DIR DESTDIR`.
+# The installed tree: `installed.sh CHECK BUILD_DIR DESTDIR [DATA_DIR]`.
 #   tree      installs BUILD_DIR into DESTDIR (prefix /usr) and checks that
 #             every file is there and that the installed program runs
 #   manpage   the manual page: lint-clean for mandoc and groff, every
 #             option of --help in it
 #   desktop   the desktop entry, for desktop-file-validate
 #   appstream the metainfo with its desktop entry and icons, for appstreamcli
+#   xscreensaver the hack where xscreensaver looks, and its settings file in
+#             xscreensaver's format (DATA_DIR/xscreensaver-config.dtd, which
+#             the settings files of Debian's own hacks meet too)
 # Exit 77 (skipped) when a checking tool is not installed.
 set -eu
-check=$1 build=$2 root=$3
+check=$1 build=$2 root=$3 data=${4:-}
 usr=$root/usr
 
 fail() {
@@ -36,13 +39,15 @@ tree)
   for f in bin/fishtank share/man/man6/fishtank.6 share/doc/fishtank/copyright \
     share/icons/hicolor/32x32/apps/fishtank.png share/icons/hicolor/48x48/apps/fishtank.png \
     share/icons/hicolor/64x64/apps/fishtank.png share/icons/hicolor/128x128/apps/fishtank.png \
-    share/icons/hicolor/256x256/apps/fishtank.png; do
+    share/icons/hicolor/256x256/apps/fishtank.png share/xscreensaver/config/fishtank.xml; do
     [ -s "$usr/$f" ] || fail "not installed: /usr/$f"
   done
   app_id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$usr"/share/metainfo/*.metainfo.xml)
   [ -n "$app_id" ] || fail "no metainfo in /usr/share/metainfo"
   [ -s "$usr/share/applications/$app_id.desktop" ] || fail "no desktop entry $app_id.desktop"
   [ -x "$usr/bin/fishtank" ] || fail "/usr/bin/fishtank is not executable"
+  [ "$(readlink "$usr/libexec/xscreensaver/fishtank")" = ../../bin/fishtank ] ||
+    fail "/usr/libexec/xscreensaver/fishtank is not a link to ../../bin/fishtank"
   for size in 32 48 64 128 256; do
     file "$usr/share/icons/hicolor/${size}x$size/apps/fishtank.png" | grep -q "PNG image data, $size x $size," ||
       fail "the ${size}x$size icon is not a $size-pixel PNG"
@@ -81,6 +86,17 @@ appstream)
   need appstreamcli
   out=$(appstreamcli validate-tree --no-net "$root" 2>&1) || fail "appstreamcli validate-tree: $out"
   echo "$out"
+  ;;
+xscreensaver)
+  need xmllint
+  quiet xmllint --noout --dtdvalid "$data/xscreensaver-config.dtd" "$usr/share/xscreensaver/config/fishtank.xml"
+  [ "$(xmllint --xpath 'string(/screensaver/@name)' "$usr/share/xscreensaver/config/fishtank.xml")" = fishtank ] ||
+    fail "the settings file is not named fishtank"
+  for f in /usr/share/xscreensaver/config/*.xml; do
+    [ -e "$f" ] || break
+    quiet xmllint --noout --dtdvalid "$data/xscreensaver-config.dtd" "$f"
+  done
+  "$usr/libexec/xscreensaver/fishtank" --version > /dev/null || fail "the hack's link does not run fishtank"
   ;;
 *) fail "unknown check $check" ;;
 esac

@@ -24,6 +24,6 @@ rm -f "$build_dir"/fishtank_*.deb
 (cd "$build_dir" && cpack -G DEB > /dev/null)
 deb=$(ls "$build_dir"/fishtank_*.deb)
 echo "$deb"
-dpkg-deb --field "$deb" Package Version Architecture Section Depends Recommends
+dpkg-deb --field "$deb" Package Version Architecture Section Depends Recommends Suggests
 # Errors and warnings fail; the informational tags are shown.
 lintian --fail-on error,warning --display-info "$deb"
