@@ -3,9 +3,11 @@
 // instead of filling the memory.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -23,10 +25,22 @@ class BoundedQueue {
   bool push(T item) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return items_.size() < capacity_ || closed_; });
-    if (closed_) return false;
-    items_.push_back(std::move(item));
-    changed_.notify_all();
-    return true;
+    return add(std::move(item));
+  }
+
+  // The same, but while it waits it calls `keepWaiting` every `interval`,
+  // without the queue's lock held, and gives the item up (false) once that
+  // returns false: the producer stays responsive however slow the consumer.
+  bool push(T item, const std::function<bool()>& keepWaiting,
+            std::chrono::milliseconds interval = std::chrono::milliseconds(20)) {
+    std::unique_lock lock(mutex_);
+    while (!changed_.wait_for(lock, interval, [this] { return items_.size() < capacity_ || closed_; })) {
+      lock.unlock();
+      const bool wait = keepWaiting();
+      lock.lock();
+      if (!wait) return false;
+    }
+    return add(std::move(item));
   }
 
   // Waits for an item; nothing once the queue is closed and empty. The
@@ -71,6 +85,13 @@ class BoundedQueue {
   }
 
  private:
+  bool add(T item) {
+    if (closed_) return false;
+    items_.push_back(std::move(item));
+    changed_.notify_all();
+    return true;
+  }
+
   const size_t capacity_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -1,6 +1,7 @@
 // Writes captured display frames as PNG files, on worker threads.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "host/bounded_queue.h"
 #include "host/options.h"
+#include "host/whole_file.h"
 #include "platform/frame_image.h"
 
 namespace host {
@@ -18,13 +20,17 @@ std::string captureFileName(const std::string& dir, bool raw, uint64_t frame);
 
 class FrameWriter {
  public:
-  FrameWriter(std::string dir, vpc::Capture kind);
+  // Without `overwrite` a file never replaces one that stands under its
+  // name, even one that appeared during the run: that is an error.
+  FrameWriter(std::string dir, vpc::Capture kind, bool overwrite);
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
 
-  // Queues the frame's files; waits while too many frames are queued.
-  void write(const vpc::FrameImage& image);
+  // Queues the frame's files. While too many frames are queued it waits,
+  // calling `keepWaiting` now and then, and drops the frame once that
+  // returns false.
+  void write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting);
   // Waits until every queued file is written; the first error, or empty.
   std::string finish();
   // The first error so far, or empty.
@@ -36,6 +42,7 @@ class FrameWriter {
 
   std::string dir_;
   vpc::Capture kind_;
+  IfExists ifExists_;
   BoundedQueue<std::unique_ptr<vpc::FrameImage>> queue_;
   std::mutex mutex_;  // guards error_
   std::string error_;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include "app/intro.h"
 #include "host/exit_codes.h"
@@ -30,7 +31,7 @@ class HeadlessObserver : public vpc::FrameObserver {
     return outputs_.wanted(n, false);
   }
 
-  void frameScanned(const vpc::FrameImage& image) override { outputs_.frameScanned(image); }
+  void frameScanned(const vpc::FrameImage& image) override { outputs_.frameScanned(image, noStopRequest_); }
 
   bool stopped() const { return stopped_; }
   uint64_t completedFrames() const { return completed_; }
@@ -44,6 +45,8 @@ class HeadlessObserver : public vpc::FrameObserver {
 
   RunScript script_;
   RunOutputs& outputs_;
+  // A slow writer holds the machine back, but a signal still ends the run.
+  std::function<bool()> noStopRequest_ = [] { return stopSignal() == 0; };
   bool limited_;
   bool programEnded_ = false;
   bool stopped_ = false;

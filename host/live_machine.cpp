@@ -8,7 +8,15 @@
 namespace host {
 
 LiveMachine::LiveMachine(const Options& options, RunOutputs& outputs, std::function<void()> frameReady)
-    : options_(options), outputs_(outputs), frameReady_(std::move(frameReady)), script_(options) {}
+    : options_(options), outputs_(outputs), frameReady_(std::move(frameReady)), script_(options) {
+  // While a writer holds the machine back, the window on this thread still
+  // handles its events, and a stop ends the wait.
+  keepWaiting_ = [this] {
+    if (idle_) idle_(Pacer::Clock::now());
+    std::lock_guard lock(mutex_);
+    return !stopCode_.has_value();
+  };
+}
 
 LiveMachine::~LiveMachine() {
   stop(0);
@@ -37,11 +45,13 @@ void LiveMachine::waitUntil(std::unique_lock<std::mutex>& lock, Pacer::Clock::ti
     }
     return;
   }
-  while (!over() && Pacer::Clock::now() < until) {
+  // At least once a frame, however late the frame is: the window's events
+  // and signals are handled whatever the machine's pace.
+  do {
     lock.unlock();
     idle_(until);
     lock.lock();
-  }
+  } while (!over() && Pacer::Clock::now() < until);
 }
 
 void LiveMachine::queueKeys(std::span<const uint8_t> codes) {
@@ -172,7 +182,7 @@ bool LiveMachine::waitWhilePaused(std::unique_lock<std::mutex>& lock, vpc::Virtu
 // The picture is not copied: the presenter reads it in place until the next
 // frame starts, and only what changed since it last looked.
 void LiveMachine::frameScanned(const vpc::FrameImage& image) {
-  outputs_.frameScanned(image);
+  outputs_.frameScanned(image, keepWaiting_);
   if (!image.hasRendered) return;
   bool changed = false;
   {

@@ -89,6 +89,7 @@ class LiveMachine : private vpc::FrameObserver {
   RunScript script_;
   Pacer pacer_;
   Idle idle_;
+  std::function<bool()> keepWaiting_;
 
   std::mutex mutex_;
   std::condition_variable wake_;

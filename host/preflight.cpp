@@ -15,6 +15,7 @@
 
 #include "host/quoting.h"
 #include "host/subprocess.h"
+#include "host/whole_file.h"
 
 namespace host {
 namespace {
@@ -22,12 +23,12 @@ namespace {
 // Creating a file is the only sure test of writability (read-only mounts,
 // access control lists, root).
 std::string probeWritable(const std::string& option, const std::string& dir) {
-  const std::string probe = dir + "/.fishtank-probe-" + std::to_string(getpid());
-  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return option + ": cannot write in " + host::quoted(dir) + ": " + std::strerror(errno);
-  close(fd);
-  unlink(probe.c_str());
-  return "";
+  TemporaryFile probe;
+  if (probe.create(dir + "/.fishtank-probe").empty()) {
+    probe.discard();
+    return "";
+  }
+  return option + ": cannot write in " + host::quoted(dir) + ": " + std::strerror(errno);
 }
 
 std::string checkDirectory(const std::string& option, const std::string& dir) {
@@ -84,9 +85,13 @@ std::string checkCaptureDir(const Options& options) {
 
 std::string checkOutputFile(const std::string& option, const std::string& path, bool overwrite) {
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return option + ": is a directory: " + host::quoted(path);
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return option + ": is a directory: " + host::quoted(path);
+  // A symbolic link is a file of its own, dangling or not: the output
+  // would replace the link, never write through it.
+  if (lstat(path.c_str(), &st) == 0) {
     if (!overwrite) return option + ": would overwrite " + host::quoted(path) + " (use --overwrite)";
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    return option + ": cannot use " + host::quoted(path) + ": " + std::strerror(errno);
   }
   const std::filesystem::path dir = std::filesystem::path(path).parent_path();
   return checkDirectory(option, dir.empty() ? "." : dir.string());

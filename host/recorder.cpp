@@ -1,10 +1,14 @@
 #include "host/recorder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -31,7 +35,8 @@ std::string containerOf(const std::string& path) {
   return ext == ".mp4" || ext == ".mkv" || ext == ".webm" ? ext.substr(1) : "";
 }
 
-std::vector<std::string> ffmpegArguments(const std::string& output, const std::string& container, bool realTime) {
+std::vector<std::string> ffmpegArguments(const std::string& container, bool seekable, bool realTime) {
+  // -y: the output is fishtank's own file, open and empty.
   std::vector<std::string> args = {
       "ffmpeg",     "-hide_banner",    "-loglevel",
       "error",      "-nostdin",        "-y",
@@ -51,35 +56,39 @@ std::vector<std::string> ffmpegArguments(const std::string& output, const std::s
   // Fragments make an mp4 playable up to its last fragment even when ffmpeg
   // itself is killed before it can write the index.
   if (container == "mp4") args.insert(args.end(), {"-movflags", "+frag_keyframe+empty_moov+default_base_moof"});
-  // The format is named, as the temporary name has no telling extension;
-  // "file:" keeps ffmpeg from reading a name like "http:x" as a protocol.
-  args.insert(args.end(), {"-f", container == "mkv" ? "matroska" : container, "file:" + output});
+  // The output is standard output, which is the file: reopened through
+  // /proc it is the same file, and ffmpeg can seek in it; as a pipe it is
+  // written straight on.
+  args.insert(args.end(),
+              {"-f", container == "mkv" ? "matroska" : container, seekable ? "file:/proc/self/fd/1" : "pipe:1"});
   return args;
 }
 
 Recorder::Recorder(std::string path, bool overwrite, bool realTime)
-    : path_(std::move(path)),
-      temporary_(temporaryNameFor(path_)),
-      overwrite_(overwrite),
-      realTime_(realTime),
-      queue_(QUEUE_FRAMES) {}
+    : path_(std::move(path)), overwrite_(overwrite), realTime_(realTime), queue_(QUEUE_FRAMES) {}
 
 Recorder::~Recorder() { finish(); }
 
 std::string Recorder::start() {
+  if (std::string e = file_.create(path_); !e.empty()) return "--record: " + e;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::string("--record: cannot make a pipe: ") + std::strerror(errno);
   fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);  // fewer, larger writes; a hint only
+  // Only this end waits in poll(), so that a hung ffmpeg is noticed.
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
   // ffmpeg's complaints are kept aside: fishtank reports a failure in one
   // line of its own, with ffmpeg's last word in it.
   ffmpegLog_ = memfd_create("ffmpeg-log", MFD_CLOEXEC);
-  Command command{ffmpegArguments(temporary_, containerOf(path_), realTime_)};
-  command.streams = {Stream::descriptor(fds[0]), Stream::null(), Stream::descriptor(ffmpegLog_)};
+  std::error_code ec;
+  const bool seekable = std::filesystem::is_directory("/proc/self/fd", ec);
+  Command command{ffmpegArguments(containerOf(path_), seekable, realTime_)};
+  command.streams = {Stream::descriptor(fds[0]), Stream::descriptor(file_.fd()), Stream::descriptor(ffmpegLog_)};
   command.ownGroup = true;
   ffmpeg_ = Subprocess(command);
   close(fds[0]);
   if (!ffmpeg_.running()) {
     close(fds[1]);
+    file_.discard();
     if (ffmpeg_.startError() == ENOENT) return "--record: no ffmpeg program on PATH";
     return std::string("--record: cannot start ffmpeg: ") + std::strerror(ffmpeg_.startError());
   }
@@ -88,7 +97,7 @@ std::string Recorder::start() {
   return "";
 }
 
-void Recorder::write(const vpc::FrameImage& image) {
+void Recorder::write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting) {
   if (!image.hasRendered) return;
   std::unique_ptr<vpc::FrameImage> copy;
   {
@@ -107,7 +116,7 @@ void Recorder::write(const vpc::FrameImage& image) {
   } else {
     copy = std::make_unique<vpc::FrameImage>(image);
   }
-  queue_.push(std::move(copy));
+  queue_.push(std::move(copy), keepWaiting);
 }
 
 void Recorder::work() {
@@ -118,12 +127,15 @@ void Recorder::work() {
     if (!scaler || scaler->inWidth() != image->width || scaler->inHeight() != image->height)
       scaler = std::make_unique<Scaler>(image->width, image->height, RECORD_WIDTH, RECORD_HEIGHT);
     scaler->scale(image->rgb, out);
-    const bool ok = writeAll(pipe_, out);
+    const bool ok = send(out);
     {
       std::lock_guard lock(mutex_);
       spare_.push_back(std::move(image));
       if (ok) ++written_;
-      if (!ok) error_ = "--record: ffmpeg stopped taking frames";
+      if (!ok && error_.empty())
+        error_ = stalled_
+                     ? "--record: ffmpeg took no frame for " + std::to_string(ENCODER_STALL_LIMIT.count()) + " seconds"
+                     : "--record: ffmpeg stopped taking frames";
     }
     queue_.done();
     if (!ok) {
@@ -131,6 +143,31 @@ void Recorder::work() {
       return;
     }
   }
+}
+
+bool Recorder::send(std::span<const uint8_t> bytes) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point progress = Clock::now();
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(pipe_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes = bytes.subspan(size_t(n));
+      progress = Clock::now();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) return false;  // EPIPE: ffmpeg is gone
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(progress + ENCODER_STALL_LIMIT - Clock::now());
+    if (left.count() <= 0) {
+      std::lock_guard lock(mutex_);
+      stalled_ = true;
+      return false;
+    }
+    pollfd p{pipe_, POLLOUT, 0};
+    poll(&p, 1, int(std::min<int64_t>(left.count(), 100)));
+  }
+  return true;
 }
 
 std::string Recorder::error() {
@@ -143,12 +180,52 @@ uint64_t Recorder::framesWritten() {
   return written_;
 }
 
-std::string Recorder::waitForFfmpeg() {
-  const Ending ending = ffmpeg_.wait();
-  if (ending.waitError != 0) return "lost ffmpeg: " + std::string(std::strerror(ending.waitError));
-  if (ending.exited && ending.code == 0) return "";
-  const std::string said = lastLogLine();
-  return "ffmpeg failed (" + ending.describe() + ")" + (said.empty() ? "" : ": " + said);
+// ffmpeg is given ENCODER_STALL_LIMIT to exit once its input is closed,
+// counted afresh whenever the file grows; a stalled one is ended at once.
+Recorder::Outcome Recorder::waitForFfmpeg() {
+  bool stalled;
+  {
+    std::lock_guard lock(mutex_);
+    stalled = stalled_;
+  }
+  const auto size = [this] {
+    struct stat st {};
+    fstat(file_.fd(), &st);
+    return st.st_size;
+  };
+  for (off_t last = size(); !stalled;) {
+    if (std::optional<Ending> ending = ffmpeg_.waitFor(ENCODER_STALL_LIMIT)) return {*ending, false};
+    const off_t now = size();
+    if (now == last) break;
+    last = now;
+  }
+  ffmpeg_.signal(SIGTERM);
+  if (std::optional<Ending> ending = ffmpeg_.waitFor(ENCODER_GRACE)) return {*ending, true};
+  ffmpeg_.signal(SIGKILL);
+  return {ffmpeg_.wait(), true};
+}
+
+bool Recorder::videoPlays() {
+  Command probe{{"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-nostdin", "-i", "file:" + file_.path(), "-map",
+                 "0:v:0", "-frames:v", "1", "-f", "null", "-"}};
+  probe.streams = {Stream::null(), Stream::null(), Stream::null()};
+  probe.ownGroup = true;
+  Subprocess p(probe);
+  if (!p.running()) return false;
+  const std::optional<Ending> ending = p.waitFor(ENCODER_STALL_LIMIT);
+  return ending && ending->exited && ending->code == 0;
+}
+
+std::string Recorder::keepVideo(bool partial) {
+  const std::string what = partial ? "the video so far" : "the video";
+  std::string e = file_.publish(path_, overwrite_ ? IfExists::replace : IfExists::keep);
+  if (e.empty()) return partial ? what + " is kept as " + host::quoted(path_) : "";
+  if (e == FILE_EXISTS) {
+    const std::string name = file_.publishUnderFreeName(path_, e);
+    if (!name.empty())
+      return host::quoted(path_) + " appeared during the recording; " + what + " is kept as " + host::quoted(name);
+  }
+  return e + "; " + what + " is kept as " + host::quoted(file_.path());
 }
 
 // The last non-empty line that ffmpeg wrote, made printable and short.
@@ -178,19 +255,33 @@ std::string Recorder::finish() {
   if (worker_.joinable()) worker_.join();
   if (pipe_ >= 0) close(pipe_);
   pipe_ = -1;
-  const bool started = ffmpeg_.running();
-  const std::string status = started ? waitForFfmpeg() : "";
+  if (!ffmpeg_.running()) return error();
+  const Outcome outcome = waitForFfmpeg();
   std::lock_guard lock(mutex_);
-  if (!status.empty()) error_ = error_.empty() ? "--record: " + status : error_ + ": " + status;
-  if (started && error_.empty()) {
-    // Named only now that it is whole; never over a file that appeared meanwhile.
-    const std::string e = publishFile(temporary_, path_, overwrite_ ? IfExists::replace : IfExists::keep);
-    if (e == FILE_EXISTS)
-      error_ = "--record: " + host::quoted(path_) + " appeared during the recording; kept it";
-    else if (!e.empty())
-      error_ = "--record: " + e;
-  } else if (started) {
-    unlink(temporary_.c_str());
+  std::string problem;
+  if (outcome.ended) {
+    if (error_.empty())
+      error_ = "--record: ffmpeg did not finish within " + std::to_string(ENCODER_STALL_LIMIT.count()) +
+               " seconds of its last frame";
+    error_ += ", and was ended";
+    if (videoPlays()) {
+      error_ += "; " + keepVideo(true);
+    } else {
+      file_.discard();
+    }
+  } else if (outcome.ending.waitError != 0) {
+    problem = "lost ffmpeg: " + std::string(std::strerror(outcome.ending.waitError));
+  } else if (!outcome.ending.exited || outcome.ending.code != 0) {
+    const std::string said = lastLogLine();
+    problem = "ffmpeg failed (" + outcome.ending.describe() + ")" + (said.empty() ? "" : ": " + said);
+  }
+  if (!problem.empty()) error_ = error_.empty() ? "--record: " + problem : error_ + ": " + problem;
+  if (!outcome.ended) {
+    if (error_.empty()) {
+      if (std::string e = keepVideo(false); !e.empty()) error_ = "--record: " + e;
+    } else {
+      file_.discard();
+    }
   }
   if (ffmpegLog_ >= 0) close(ffmpegLog_);
   ffmpegLog_ = -1;

@@ -1,15 +1,19 @@
 // Video recording through the ffmpeg program: every display frame, scaled to
-// 4:3, written down a pipe.
+// 4:3, written down a pipe; ffmpeg writes into a file that fishtank made.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/bounded_queue.h"
 #include "host/subprocess.h"
+#include "host/whole_file.h"
 #include "platform/frame_image.h"
 
 namespace host {
@@ -23,9 +27,18 @@ inline constexpr const char* RECORD_FRAME_RATE = "25175000/359200";
 // The container a file name asks for ("mp4", "mkv", "webm"), or empty.
 std::string containerOf(const std::string& path);
 
-// ffmpeg's arguments (the program name first) for a recording in `container`
-// written to `output`; `realTime` when it must keep up with a live show.
-std::vector<std::string> ffmpegArguments(const std::string& output, const std::string& container, bool realTime);
+// How long ffmpeg may go without taking a byte of a frame, and without
+// exiting (or writing to the file) once its input is closed, before it is
+// taken for hung and ended: SIGTERM, then SIGKILL after the grace.
+inline constexpr std::chrono::seconds ENCODER_STALL_LIMIT{5};
+inline constexpr std::chrono::seconds ENCODER_GRACE{2};
+
+// ffmpeg's arguments (the program name first) for a recording in
+// `container` written to its standard output, a file that fishtank created
+// and opened; `seekable` when ffmpeg may reopen that file through
+// /proc/self/fd (and go back in it to finish the index), `realTime` when it
+// must keep up with a live show.
+std::vector<std::string> ffmpegArguments(const std::string& container, bool seekable, bool realTime);
 
 class Recorder {
  public:
@@ -34,28 +47,45 @@ class Recorder {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // Starts ffmpeg; an error message, or empty.
+  // Creates the file and starts ffmpeg; an error message, or empty.
   std::string start();
-  // Queues a frame; waits while the queue is full (ffmpeg behind).
-  void write(const vpc::FrameImage& image);
-  // The first failure (ffmpeg gone), or empty.
+  // Queues a frame. While the queue is full (ffmpeg behind) it waits,
+  // calling `keepWaiting` now and then, and drops the frame once that
+  // returns false.
+  void write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting);
+  // The first failure (ffmpeg gone or hung), or empty.
   std::string error();
   // Writes what is queued, closes the pipe and waits for ffmpeg to finish
-  // the file. The first failure, or empty. Safe to call more than once.
-  // ffmpeg writes under a temporary name in the same directory; the file
-  // gets its name once ffmpeg has finished it, and is removed if it failed.
+  // the file; one that does not is ended. The first failure, or empty. Safe
+  // to call more than once. ffmpeg writes into a temporary file beside the
+  // final name; the file gets its name once ffmpeg has finished it, and is
+  // removed if ffmpeg failed. A finished video is never removed: if a file
+  // appeared under its name meanwhile, it is kept under a free name beside
+  // it, and the message says which.
   std::string finish();
   uint64_t framesWritten();
 
  private:
   void work();
-  std::string waitForFfmpeg();
+  // Writes the bytes down the pipe; false when ffmpeg is gone or took
+  // nothing for ENCODER_STALL_LIMIT.
+  bool send(std::span<const uint8_t> bytes);
+  // How ffmpeg ended, and whether it had to be ended.
+  struct Outcome {
+    Ending ending;
+    bool ended = false;
+  };
+  Outcome waitForFfmpeg();
+  // The video in the temporary file has a frame that decodes.
+  bool videoPlays();
+  // Names the finished video; the message when it could not take its name.
+  std::string keepVideo(bool partial);
   std::string lastLogLine() const;
 
   std::string path_;
-  std::string temporary_;
   bool overwrite_;
   bool realTime_;
+  TemporaryFile file_;
   Subprocess ffmpeg_;
   int pipe_ = -1;
   int ffmpegLog_ = -1;  // ffmpeg's standard error
@@ -63,6 +93,7 @@ class Recorder {
   std::mutex mutex_;  // guards what follows
   std::vector<std::unique_ptr<vpc::FrameImage>> spare_;
   bool finished_ = false;
+  bool stalled_ = false;
   std::string error_;
   uint64_t written_ = 0;
   std::thread worker_;

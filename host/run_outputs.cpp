@@ -9,7 +9,7 @@ RunOutputs::RunOutputs(const Options& options)
       captureRendered_(vpc::includesRendered(options.capture)),
       range_(options.effectiveCaptureRange()) {
   if (options.capture != vpc::Capture::none)
-    writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture);
+    writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture, options.overwrite);
   if (!options.record.empty())
     recorder_ = std::make_unique<Recorder>(options.record, options.overwrite, !options.headless);
 }
@@ -25,9 +25,9 @@ vpc::Capture RunOutputs::wanted(uint64_t n, bool presenting) const {
   return rendered ? vpc::Capture::rendered : vpc::Capture::none;
 }
 
-void RunOutputs::frameScanned(const vpc::FrameImage& image) {
-  if (writer_ && range_.contains(image.number)) writer_->write(image);
-  if (recorder_) recorder_->write(image);
+void RunOutputs::frameScanned(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting) {
+  if (writer_ && range_.contains(image.number)) writer_->write(image, keepWaiting);
+  if (recorder_) recorder_->write(image, keepWaiting);
 }
 
 std::string RunOutputs::error() {

@@ -2,6 +2,7 @@
 // the DOS output on standard output.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,10 @@ class RunOutputs {
   std::string start();
   // What to capture of frame n; `presenting` when a window shows every frame.
   vpc::Capture wanted(uint64_t n, bool presenting) const;
-  void frameScanned(const vpc::FrameImage& image);
+  // Hands the frame to the writers. While one is behind this waits, calling
+  // `keepWaiting` now and then (a window handles its events there), and
+  // gives the frame up once that returns false (the run is ending).
+  void frameScanned(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting);
   // The first failure so far (a file, the recording, standard output), or
   // empty.
   std::string error();

@@ -62,6 +62,8 @@ std::filesystem::path fromUserDirs(const std::filesystem::path& file, const std:
 ScreenshotResult saveScreenshot(const RgbPicture& frame, const std::string& dir) {
   std::vector<uint32_t> scaled(size_t(SCREENSHOT_WIDTH) * SCREENSHOT_HEIGHT);
   Scaler(frame.width, frame.height, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT).scale(frame.pixels, scaled);
+  // Both files or neither: the first is taken back when the second cannot
+  // be written or its name was taken meanwhile.
   for (int n = 1; n <= MAX_NUMBER; ++n) {
     ScreenshotResult r{"", numbered(dir, n, ""), numbered(dir, n, "-native")};
     if (access(r.nativePath.c_str(), F_OK) == 0) continue;
@@ -69,7 +71,8 @@ ScreenshotResult saveScreenshot(const RgbPicture& frame, const std::string& dir)
     if (e == FILE_EXISTS) continue;
     if (!e.empty()) return {e, "", ""};
     e = writePng(r.nativePath, frame, IfExists::keep);
-    if (e == FILE_EXISTS) continue;  // taken meanwhile: the pair moves on; the lone file stays
+    if (!e.empty()) unlink(r.scaledPath.c_str());
+    if (e == FILE_EXISTS) continue;
     if (!e.empty()) return {e, "", ""};
     return r;
   }

@@ -87,13 +87,15 @@ Subprocess::Subprocess(const Command& command) {
   const std::vector<char*> argv = pointersTo(args), envp = pointersTo(env);
   startError_ = args.empty() ? EINVAL : posix_spawnp(&pid_, args[0].c_str(), &actions, &attr, argv.data(), envp.data());
   if (startError_ != 0) pid_ = -1;
+  ownGroup_ = command.ownGroup;
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
 }
 
 Subprocess::~Subprocess() { kill(); }
 
-Subprocess::Subprocess(Subprocess&& other) noexcept : pid_(other.pid_), startError_(other.startError_) {
+Subprocess::Subprocess(Subprocess&& other) noexcept
+    : pid_(other.pid_), ownGroup_(other.ownGroup_), startError_(other.startError_) {
   other.pid_ = -1;
 }
 
@@ -101,6 +103,7 @@ Subprocess& Subprocess::operator=(Subprocess&& other) noexcept {
   if (this != &other) {
     kill();
     pid_ = other.pid_;
+    ownGroup_ = other.ownGroup_;
     startError_ = other.startError_;
     other.pid_ = -1;
   }
@@ -109,12 +112,12 @@ Subprocess& Subprocess::operator=(Subprocess&& other) noexcept {
 
 void Subprocess::kill() {
   if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
+  signal(SIGKILL);
   wait();
 }
 
 void Subprocess::signal(int signal) const {
-  if (pid_ > 0) ::kill(pid_, signal);
+  if (pid_ > 0) ::kill(ownGroup_ ? -pid_ : pid_, signal);
 }
 
 Ending Subprocess::wait() {
@@ -128,6 +131,15 @@ Ending Subprocess::wait() {
   }
   pid_ = -1;
   return endingOf(status);
+}
+
+std::optional<Ending> Subprocess::waitFor(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (std::optional<Ending> ending = poll()) return ending;
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    usleep(10'000);
+  }
 }
 
 std::optional<Ending> Subprocess::poll() {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -66,9 +67,13 @@ class Subprocess {
   // Why it did not start, as an errno value (ENOENT: no such program); 0
   // when it did.
   int startError() const { return startError_; }
+  // Sends the signal to the child, and to its whole group when it has one
+  // of its own (what a program there started goes too).
   void signal(int signal) const;
   // Waits for the end.
   Ending wait();
+  // Waits for the end at most `limit`; nothing if it has not ended by then.
+  std::optional<Ending> waitFor(std::chrono::milliseconds limit);
   // The ending if the child has ended; never waits.
   std::optional<Ending> poll();
 
@@ -76,6 +81,7 @@ class Subprocess {
   void kill();
 
   pid_t pid_ = -1;
+  bool ownGroup_ = false;
   int startError_ = 0;
 };
 

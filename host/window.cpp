@@ -24,6 +24,7 @@
 #include "host/screenshot.h"
 #include "host/signals.h"
 #include "host/window_display.h"
+#include "host/window_display_lost.h"
 #include "host/window_foreign.h"
 #include "host/window_keys.h"
 #include "host/window_stats.h"
@@ -71,6 +72,7 @@ class Window {
       std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
       return EXIT_NO_DISPLAY;
     }
+    onDisplayLost([this] { displayLost(); });
     if (std::string e = outputs_.start(); !e.empty()) {
       std::fprintf(stderr, "fishtank: %s\n", e.c_str());
       return EXIT_OUTPUT_FAILED;
@@ -104,6 +106,20 @@ class Window {
   }
 
  private:
+  // The display went away under the window: the run ends there, what it
+  // writes is finished, and the process exits with one line.
+  [[noreturn]] void displayLost() {
+    if (machine_ != nullptr) {
+      machine_->stop(EXIT_OUTPUT_FAILED);
+      machine_->join();  // the machine's own thread, if it has one
+    }
+    const std::string error = outputs_.finish();
+    std::fprintf(stderr, "fishtank: lost the connection to the display%s%s\n", error.empty() ? "" : "; ",
+                 error.c_str());
+    std::fflush(stderr);
+    std::_Exit(EXIT_OUTPUT_FAILED);
+  }
+
   std::string open() {
     SDL_Rect bounds{0, 0, BASE_WIDTH, BASE_HEIGHT};
     SDL_GetDisplayUsableBounds(0, &bounds);

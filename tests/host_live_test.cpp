@@ -1,6 +1,7 @@
 // The pieces of the live host that need no display: pacing deadlines,
 // numbered screenshots, and the keyboard's scan codes.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "host/frame_changes.h"
 #include "host/pacer.h"
+#include "host/quoting.h"
 #include "host/screenshot.h"
 #include "platform/clock.h"
 #include "platform/scan_timing.h"
@@ -83,6 +85,24 @@ class HostScreenshot : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
 };
+
+// A pair whose second file cannot be written leaves neither, and the
+// message names the file that failed. The disk here holds one file only.
+TEST_F(HostScreenshot, AFailedPairLeavesNeitherFile) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directory(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "nr_inodes=2,size=4m") != 0)
+    GTEST_SKIP() << "mounting a small file system is not permitted here";
+  const std::vector<uint32_t> pixels(640 * 400, 0x0055AA);
+  const host::ScreenshotResult r = host::saveScreenshot(host::RgbPicture{640, 400, pixels}, disk.string());
+  const std::vector<fs::path> left(fs::directory_iterator(disk), fs::directory_iterator{});
+  umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_NE(r.error.find(host::quoted((disk / "fishtank-0001-native.png").string()) + ": No space left on device"),
+            std::string::npos)
+      << r.error;
+  EXPECT_EQ(r.scaledPath, "");
+  EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
+}
 
 TEST_F(HostScreenshot, NumberedPairsNeverReplaceAFile) {
   const std::vector<uint32_t> pixels(720 * 400, 0xAA5500);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -169,9 +170,11 @@ inline Outcome outcomeOf(Process& p) {
 }
 
 // Runs a program to its end, its stdout and stderr read through pipes (so
-// stdout is not a terminal, as in any script), with `env` as for Process.
-inline Outcome runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
-  Process p(argv, env);
+// stdout is not a terminal, as in any script), with `env` and `cwd` as for
+// Process.
+inline Outcome runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                          const std::string& cwd = "") {
+  Process p(argv, env, cwd);
   return outcomeOf(p);
 }
 
@@ -189,6 +192,14 @@ inline std::pair<int, std::string> runToEnd(const std::vector<std::string>& argv
   if (!p.started()) return {-1, ""};
   const int code = p.wait();
   return {code, p.out()};
+}
+
+// The video packets ffprobe counts in the file's first video stream; -1
+// when it does not play.
+inline int videoPackets(const std::filesystem::path& video) {
+  const auto [code, packets] = runToEnd({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0",
+                                         "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", video.string()});
+  return code == 0 && !packets.empty() ? std::atoi(packets.c_str()) : -1;
 }
 
 }  // namespace host_test

@@ -104,7 +104,7 @@ TEST_F(HostRecord, InterruptedRecordingStillPlays) {
 }
 
 TEST(HostRecordArguments, FfmpegIsToldTheExactRateAndTheFormat) {
-  const std::vector<std::string> mkv = host::ffmpegArguments("dir/.x.tmp", "mkv", false);
+  const std::vector<std::string> mkv = host::ffmpegArguments("mkv", true, false);
   auto after = [&mkv](const std::string& option) {
     for (size_t i = 0; i + 1 < mkv.size(); ++i)
       if (mkv[i] == option) return mkv[i + 1];
@@ -117,9 +117,9 @@ TEST(HostRecordArguments, FfmpegIsToldTheExactRateAndTheFormat) {
   EXPECT_EQ(after("-i"), "pipe:0");
   EXPECT_EQ(after("-f"), "rawvideo") << "the input's format comes first";
   EXPECT_EQ(mkv[mkv.size() - 2], "matroska");
-  EXPECT_EQ(mkv.back(), "file:dir/.x.tmp") << "no protocol is read into the name";
-  const std::vector<std::string> mp4 = host::ffmpegArguments("-odd:name", "mp4", true);
-  EXPECT_EQ(mp4.back(), "file:-odd:name");
+  EXPECT_EQ(mkv.back(), "file:/proc/self/fd/1") << "the file on its standard output, reopened to seek in it";
+  const std::vector<std::string> mp4 = host::ffmpegArguments("mp4", false, true);
+  EXPECT_EQ(mp4.back(), "pipe:1") << "without /proc, written straight on";
   EXPECT_NE(std::find(mp4.begin(), mp4.end(), "+frag_keyframe+empty_moov+default_base_moof"), mp4.end());
   EXPECT_EQ(host::containerOf("a/b.WebM"), "webm");
   EXPECT_EQ(host::containerOf("a.mp4/b"), "");

@@ -8,10 +8,13 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "png_read.h"
 
 namespace {
 
@@ -349,6 +352,95 @@ TEST(HostWindowDisplay, NoDisplayIsOneLineNamingItAndSuggestingHeadless) {
     EXPECT_NE(err.find(says), std::string::npos) << err;
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
   }
+}
+
+// Files in a directory, each whole under its final name: PNG files that
+// read, and no temporary file.
+size_t wholePngsIn(const fs::path& dir) {
+  size_t whole = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_NE(name[0], '.') << "left behind: " << name;
+    EXPECT_NE(host_test::readPng(e.path()).format, 0) << "not a whole PNG: " << name;
+    ++whole;
+  }
+  return whole;
+}
+
+// The X server going away under the window: the recording and the captures
+// are finished, each with the frames shown, and the run ends with one line
+// and exit code 1.
+TEST_F(HostWindow, ALostDisplayFinishesTheRecordingAndTheCaptures) {
+  if (host::findOnPath("ffprobe").empty()) GTEST_SKIP() << "ffmpeg is not installed";
+  const fs::path dir = host_test::makeTempDir("fishtank-lost"), frames = dir / "frames";
+  ASSERT_FALSE(dir.empty());
+  fs::create_directory(frames);
+  Process window({FISHTANK_BINARY, "--scale", "1", "--record", (dir / "live.mkv").string(), "--capture-dir",
+                  frames.string(), "--capture", "rendered"},
+                 env());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(frames / "frame-000030.png") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  display_.reset();  // the X server ends
+  EXPECT_EQ(window.wait(std::chrono::seconds(60)), 1) << window.err();
+  EXPECT_TRUE(window.ending().exited);
+  EXPECT_EQ(window.err(), "fishtank: lost the connection to the display\n");
+  const size_t captured = wholePngsIn(frames);
+  EXPECT_GT(captured, 30u);
+  // The frame in hand when the display went may have reached only one of them.
+  EXPECT_NEAR(host_test::videoPackets(dir / "live.mkv"), double(captured), 1.0);
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+  fs::remove_all(dir);
+}
+
+// An encoder slower than the display holds the machine back, but the window
+// still shows the frames as they come and ends at once on a signal.
+TEST_F(HostWindow, ASlowEncoderNeitherFreezesTheWindowNorDelaysASignal) {
+  const fs::path dir = host_test::makeTempDir("fishtank-slow");
+  ASSERT_FALSE(dir.empty());
+  fs::create_directory(dir / "bin");
+  // Takes 1280x960 frames, each after a pause of 25 ms, and counts them.
+  std::ofstream(dir / "bin" / "ffmpeg") << "#!/bin/sh\n"
+                                        << "while [ \"$(head -c 3686400 | wc -c)\" -eq 3686400 ]; do\n"
+                                        << "  echo >> '" << (dir / "taken").string() << "'\n"
+                                        << "  sleep 0.025\n"
+                                        << "done\n";
+  fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
+  std::vector<std::string> environment = env();
+  environment.push_back("PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
+  Process window(
+      {FISHTANK_BINARY, "--scale", "1", "--stats", "--frames", "2000", "--record", (dir / "slow.mkv").string()},
+      environment);
+  const auto taken = [&dir] {
+    const std::string t = host_test::readFile(dir / "taken");
+    return std::count(t.begin(), t.end(), '\n');
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (taken() < 40 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  window.signal(SIGINT);
+  EXPECT_EQ(window.wait(std::chrono::seconds(30)), 130) << window.err();
+  EXPECT_TRUE(window.ending().exited);
+  unsigned long long started = 0, presented = 0;
+  const size_t at = window.err().find("frames started");
+  ASSERT_NE(at, std::string::npos) << window.err();
+  const size_t from = window.err().rfind("; ", at);
+  ASSERT_EQ(std::sscanf(window.err().c_str() + from + 2, "%llu frames started, %llu presented", &started, &presented),
+            2)
+      << window.err();
+  EXPECT_GT(presented * 2, started) << "the window stopped showing frames while the machine ran behind\n"
+                                    << window.err();
+  fs::remove_all(dir);
+}
+
+// Started with standard output closed, the DOS output (here the refusal of
+// the display) never goes into the display's connection, which would take
+// that number: the run ends with the program's code.
+TEST_F(HostWindow, ClosedStandardOutputKeepsTheDosOutputOffTheDisplay) {
+  Process window({"/bin/sh", "-c", "exec \"$0\" --scale 1 --display-code 6 --exit-at-end >&-", FISHTANK_BINARY}, env());
+  EXPECT_EQ(window.wait(std::chrono::seconds(60)), 1) << window.err();
+  EXPECT_TRUE(window.ending().exited);
+  EXPECT_EQ(window.err(), "");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/quoting.h"
 #include "host_process.h"
 #include "png_read.h"
 
@@ -308,9 +309,13 @@ TEST_F(ReliabilityCli, RecordingWithoutFfmpegIsRefusedBeforeTheRun) {
 TEST_F(ReliabilityCli, RecordingTargetsAreCheckedBeforeTheRun) {
   if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
   std::ofstream(work_ / "old.mp4") << "keep";
+  fs::create_symlink("nowhere.mp4", work_ / "dangling.mp4");
   const std::string d = work_.string();
+  const std::string tooLong(252, 'n');  // with ".mkv", one byte past what a name may have
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--headless", "--frames", "5", "--record", d + "/old.mp4"},
+           {"--headless", "--frames", "5", "--record", d + "/dangling.mp4"},
+           {"--headless", "--frames", "5", "--record", d + "/" + tooLong + ".mkv"},
            {"--headless", "--frames", "5", "--record", d + "/missing/new.mp4"},
            {"--headless", "--frames", "5", "--record", d + "/show.avi"},
            {"--headless", "--frames", "5", "--record", d},
@@ -320,8 +325,119 @@ TEST_F(ReliabilityCli, RecordingTargetsAreCheckedBeforeTheRun) {
     EXPECT_EQ(o.code, 2) << args.back() << "\n" << o.err;
     EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
   }
-  EXPECT_EQ(namesIn(work_), std::vector<std::string>{"old.mp4"});
+  EXPECT_EQ(namesIn(work_), (std::vector<std::string>{"dangling.mp4", "old.mp4"}));
   EXPECT_EQ(readFile(work_ / "old.mp4"), "keep");
+  EXPECT_EQ(fs::read_symlink(work_ / "dangling.mp4"), "nowhere.mp4");
+}
+
+// A name as long as a name may be (255 bytes) is recorded under it: the
+// temporary name beside it is cut to fit.
+TEST_F(ReliabilityCli, TheLongestNameIsRecorded) {
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  const std::string path = fakeFfmpeg("cat\n");  // its standard output is the file
+  const fs::path video = work_ / (std::string(251, 'n') + ".mkv");
+  const Outcome o = runFishtank({"--headless", "--frames", "3", "--record", video.string()}, {"PATH=" + path});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(fs::file_size(video), 3u * 1280 * 960 * 3);
+  EXPECT_EQ(namesIn(work_).size(), 1u);
+}
+
+// Links planted under the names the temporary file once had (".NAME.tmp-"
+// and the process's id) are never written through: ffmpeg writes only into
+// a file that fishtank created, and the video takes its name as a file.
+TEST_F(ReliabilityCli, PlantedLinksAtTemporaryNamesAreNeverFollowed) {
+  if (!hasRecord() || host::findOnPath("ffprobe").empty()) GTEST_SKIP() << "needs --record and ffmpeg";
+  std::ofstream(dir_ / "victim") << "precious";
+  const std::string victim = (dir_ / "victim").string();
+  const Outcome o = host_test::runProgram(
+      {"/bin/sh", "-c",
+       "ln -s \"$0\" .show.mp4.tmp-$$ && ln -s \"$0\" .show.mp4.tmp-$$-0 && exec \"$1\" --headless --frames 20 "
+       "--record show.mp4",
+       victim, FISHTANK_BINARY},
+      {}, work_.string());
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(readFile(dir_ / "victim"), "precious");
+  EXPECT_FALSE(fs::is_symlink(work_ / "show.mp4"));
+  EXPECT_EQ(host_test::videoPackets(work_ / "show.mp4"), 20);
+}
+
+// A file that appears during the run under a name the run writes is never
+// replaced without --overwrite: the run stops with one line naming it and
+// exit code 1, and what the run had finished is kept. A stand-in ffmpeg
+// plants the file once it has read ten frames, when the machine can be no
+// more than the recording's queue (35 frames) ahead.
+TEST_F(ReliabilityCli, AFileThatAppearsDuringTheRunIsNeverReplaced) {
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  const fs::path captures = work_ / "captures", videos = work_ / "videos";
+  struct Case {
+    const char* name;
+    fs::path planted;  // where the stand-in plants "mine"
+    bool overwrite;
+    int code;
+    std::vector<std::string> named;  // what the message names
+  };
+  const std::vector<Case> cases = {
+      {"a captured frame", captures / "frame-000100.png", false, 1, {"frame-000100.png", "appeared during the run"}},
+      {"the video",
+       videos / "show.mkv",
+       false,
+       1,
+       {"show.mkv\" appeared", "kept as \"" + (videos / "show-1.mkv").string()}},
+      {"a captured frame, --overwrite", captures / "frame-000100.png", true, 0, {}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(captures);
+    fs::remove_all(videos);
+    fs::create_directories(captures);
+    fs::create_directories(videos);
+    const std::string path = fakeFfmpeg("head -c " + std::to_string(10 * 1280 * 960 * 3) +
+                                        " > /dev/null\n"
+                                        "echo mine > '" +
+                                        c.planted.string() +
+                                        "'\n"
+                                        "cat > /dev/null\n"
+                                        "echo video\n");
+    std::vector<std::string> args = {"--headless",    "--frames",        "200",
+                                     "--capture-dir", captures.string(), "--capture",
+                                     "rendered",      "--record",        (videos / "show.mkv").string()};
+    if (c.overwrite) args.push_back("--overwrite");
+    const Outcome o = runFishtank(args, {"PATH=" + path});
+    EXPECT_EQ(o.code, c.code) << c.name << "\n" << o.err;
+    if (c.code != 0) {
+      EXPECT_TRUE(isOneErrorLine(o.err)) << c.name << "\n" << o.err;
+      for (const std::string& n : c.named) EXPECT_NE(o.err.find(n), std::string::npos) << c.name << "\n" << o.err;
+      EXPECT_TRUE(readFile(c.planted) == "mine\n") << c.name << ": the planted file was replaced";
+    } else {
+      EXPECT_FALSE(readFile(c.planted) == "mine\n") << c.name << ": asked to overwrite, the run's own file replaces it";
+    }
+    // The video is never thrown away: under its name, or beside it.
+    EXPECT_EQ(readFile(fs::exists(videos / "show-1.mkv") ? videos / "show-1.mkv" : videos / "show.mkv"), "video\n")
+        << c.name;
+    if (c.planted.parent_path() != captures) {
+      EXPECT_TRUE(onlyWholeCaptures(captures)) << c.name;
+    }
+    for (const fs::path& dir : {captures, videos})
+      for (const std::string& name : namesIn(dir)) EXPECT_NE(name[0], '.') << c.name << ": left behind: " << name;
+  }
+}
+
+// Two captures into one directory at once: at most one of them succeeds
+// (the other finds the first one's files before the run, or stops when it
+// meets one), and every file is whole.
+TEST_F(ReliabilityCli, TwoCapturesIntoOneDirectoryNeverBothSucceed) {
+  const std::vector<std::string> args = {FISHTANK_BINARY, "--headless",   "--frames",  "200",
+                                         "--capture-dir", work_.string(), "--capture", "rendered"};
+  host_test::Process a(args), b(args);
+  const Outcome oa = host_test::outcomeOf(a), ob = host_test::outcomeOf(b);
+  EXPECT_FALSE(oa.code == 0 && ob.code == 0) << "both runs wrote the same 200 files and said all was well";
+  for (const Outcome& o : {oa, ob}) {
+    EXPECT_TRUE(o.code == 0 || o.code == 1 || o.code == 2) << o.err;
+    if (o.code != 0) {
+      EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
+      EXPECT_NE(o.err.find("frame-"), std::string::npos) << o.err;
+    }
+  }
+  EXPECT_TRUE(onlyWholeCaptures(work_));
 }
 
 // ffmpeg that dies during the run, having written the start of a file: the
@@ -358,6 +474,53 @@ TEST_F(ReliabilityCli, FfmpegDyingAtOnceEndsTheRunWithOneLine) {
   EXPECT_NE(o.err.find("ffmpeg"), std::string::npos) << o.err;
   EXPECT_FALSE(fs::exists(video));
 }
+
+// An ffmpeg that hangs, by taking no more frames or by never exiting once
+// its input is closed, is ended after a few seconds: the run stops with one
+// line and exit code 1, and what it wrote is kept if it plays. Each case
+// takes those few seconds, so each is a test of its own.
+struct HungEncoder {
+  const char* name;
+  const char* body;  // the stand-in ffmpeg
+  int frames;        // the run's length
+  const char* says;
+  bool keeps;  // a playable start is kept under the name
+};
+
+void PrintTo(const HungEncoder& c, std::ostream* os) { *os << c.name; }
+
+class ReliabilityHungEncoder : public ReliabilityCli, public ::testing::WithParamInterface<HungEncoder> {};
+
+TEST_P(ReliabilityHungEncoder, IsEndedWithOneLineAndThePlayablePartKept) {
+  if (!hasRecord() || host::findOnPath("ffprobe").empty()) GTEST_SKIP() << "needs --record and ffmpeg";
+  const HungEncoder& c = GetParam();
+  const std::string path = fakeFfmpeg(c.body);
+  const fs::path video = work_ / "show.mkv";
+  const Outcome o =
+      runFishtank({"--headless", "--frames", std::to_string(c.frames), "--record", video.string()}, {"PATH=" + path});
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
+  EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+  if (c.keeps) {
+    EXPECT_NE(o.err.find("the video so far is kept as " + host::quoted(video.string())), std::string::npos) << o.err;
+    EXPECT_EQ(host_test::videoPackets(video), 30);
+  }
+  EXPECT_EQ(namesIn(work_), c.keeps ? std::vector<std::string>{"show.mkv"} : std::vector<std::string>{});
+}
+
+// The real ffmpeg stands in where a video is to be judged, or made.
+#define REAL_FFMPEG_JUDGES "case \"$*\" in *' null '*) exec /usr/bin/ffmpeg \"$@\";; esac\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReliabilityHungEncoder,
+    ::testing::Values(HungEncoder{"StopsReading", REAL_FFMPEG_JUDGES "exec sleep 600\n", 3000,
+                                  "ffmpeg took no frame for 5 seconds", false},
+                      HungEncoder{"NeverExits", REAL_FFMPEG_JUDGES "cat > /dev/null\nexec sleep 600\n", 30,
+                                  "ffmpeg did not finish within 5 seconds of its last frame", false},
+                      HungEncoder{"StopsReadingAfterAPlayableStart",
+                                  REAL_FFMPEG_JUDGES "head -c 110592000 | /usr/bin/ffmpeg \"$@\"\nexec sleep 600\n",
+                                  3000, "ffmpeg took no frame for 5 seconds", true}),
+    [](const ::testing::TestParamInfo<HungEncoder>& info) { return std::string(info.param.name); });
 
 // Ctrl+C, SIGTERM and SIGHUP in each phase of the show end the run cleanly
 // with 130, 143 and 129: the captured files written so far are whole, none is half
