@@ -16,10 +16,10 @@
 #include "host/quoting.h"
 #include "host/screenshot.h"
 #include "platform/clock.h"
+#include "host_process.h"
 #include "platform/scan_timing.h"
 #ifdef FISHTANK_HAVE_WINDOW
 #include "host/window_keys.h"
-#include "host_process.h"
 #endif
 
 namespace {
