@@ -163,7 +163,7 @@ TEST_P(HostWindowFullscreen, ScalesThePictureAsAsked) {
   EXPECT_EQ(window.wait(), 143);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, HostWindowFullscreen,
+INSTANTIATE_TEST_SUITE_P(HostWindowLooks, HostWindowFullscreen,
                          ::testing::Values(LookCase{"integer", false, ""}, LookCase{"integer", false, "software"},
                                            LookCase{"integer", true, ""}, LookCase{"integer", true, "software"},
                                            LookCase{"sharp", false, ""}, LookCase{"sharp", false, "software"}),
