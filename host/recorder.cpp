@@ -206,6 +206,8 @@ Recorder::Outcome Recorder::waitForFfmpeg() {
 }
 
 bool Recorder::videoPlays() {
+  struct stat st {};
+  if (fstat(file_.fd(), &st) != 0 || st.st_size == 0) return false;
   Command probe{{"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-nostdin", "-i", "file:" + file_.path(), "-map",
                  "0:v:0", "-frames:v", "1", "-f", "null", "-"}};
   probe.streams = {Stream::null(), Stream::null(), Stream::null()};

@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "host/subprocess.h"
 #include "host_process.h"
@@ -91,6 +95,35 @@ TEST_F(HostSubprocess, SignalsAtTheirDefaultsAndTheProcessGroup) {
       EXPECT_EQ(group, long(getpgrp()));
   }
   std::signal(SIGPIPE, previous);
+}
+
+// A child in a group of its own is signalled with its whole group, so a
+// program it started (a wrapper's encoder) ends too; waitFor() waits no
+// longer than it is told.
+TEST_F(HostSubprocess, AGroupOfItsOwnIsSignalledWhole) {
+  host::Command command{{"sh", "-c", "sleep 600 & echo $!; wait"}};
+  command.streams = {host::Stream::null(), host::Stream::toFile(dir_ / "pid"), {}};
+  command.ownGroup = true;
+  host::Subprocess child(command);
+  ASSERT_TRUE(child.running());
+  EXPECT_FALSE(child.waitFor(std::chrono::milliseconds(20)).has_value()) << "ended though it waits for a sleep";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (host_test::readFile(dir_ / "pid").empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::string sleeper = "/proc/" + std::to_string(std::atol(host_test::readFile(dir_ / "pid").c_str()));
+  ASSERT_TRUE(fs::exists(sleeper));
+  child.signal(SIGTERM);
+  const std::optional<host::Ending> ending = child.waitFor(std::chrono::seconds(30));
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->describe(), "killed by Terminated");
+  // Gone, or a zombie until whoever adopted it collects it.
+  const auto alive = [&sleeper] {
+    const std::string stat = host_test::readFile(sleeper + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+  };
+  while (alive() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(alive()) << "the program the child started lives on";
 }
 
 }  // namespace

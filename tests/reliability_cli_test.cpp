@@ -285,7 +285,8 @@ TEST_F(ReliabilityFullDiskRecording, EndsTheRunWithoutTheVideo) {
   EXPECT_TRUE(namesIn(dir_ / "disk").empty()) << "left behind: " << namesIn(dir_ / "disk").front();
 }
 
-// ffmpeg's own complaints reach standard error before fishtank's line.
+// ffmpeg's own complaints are kept aside: standard error holds fishtank's
+// one line, with ffmpeg's last word in it.
 TEST_F(ReliabilityFullDiskRecording, SaysSoInOneLine) {
   if (!prepared()) GTEST_SKIP() << "needs --record, ffmpeg and a small file system to mount";
   const Outcome o = record();
