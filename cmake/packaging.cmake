@@ -82,10 +82,12 @@ if(FISHTANK_TESTS)
       set_tests_properties(Install.${check} PROPERTIES FIXTURES_REQUIRED installed)
     endif()
   endforeach()
-  add_test(NAME Install.xscreensaverRunsTheHack
-           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/xscreensaver_daemon.sh ${installed})
-  set_tests_properties(Install.xscreensaverRunsTheHack PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-                       FIXTURES_REQUIRED installed)
+  if(FISHTANK_WINDOW)
+    add_test(NAME Install.xscreensaverRunsTheHack
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/xscreensaver_daemon.sh ${installed})
+    set_tests_properties(Install.xscreensaverRunsTheHack PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+                         FIXTURES_REQUIRED installed)
+  endif()
 endif()
 
 # --- the Debian package: cpack -G DEB in the build directory ------------------
