@@ -42,8 +42,11 @@ var fishtankPage = (() => {
       document.documentElement.requestFullscreen().catch(() => {});
     }
   }
-  document.addEventListener('dblclick', toggleFullscreen);
-  document.getElementById('fullscreen').addEventListener('click', (e) => {
+  const button = document.getElementById('fullscreen');
+  document.addEventListener('dblclick', (e) => {
+    if (e.target !== button) toggleFullscreen();
+  });
+  button.addEventListener('click', (e) => {
     e.currentTarget.blur();
     toggleFullscreen();
   });

@@ -99,6 +99,46 @@ describe('the page in headless Chromium', { concurrency: true }, () => {
     await page.close();
   });
 
+  it('shows the picture at 4:3, centred, a whole multiple of 640x480 where it fits; fullscreen by F11, double-click or its button', async () => {
+    const opened = await open();
+    const { page } = opened;
+    await page.waitForFunction(() => window.fishtank.frame > 0, TIMEOUT);
+    const box = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      resolve([r.x, r.y, r.width, r.height].map((v) => Math.round(v * 10) / 10));
+    })));
+    // [width, height, device pixels a CSS pixel] and the picture's box in CSS pixels.
+    const LAYOUTS = [
+      [[800, 600, 1], [80, 60, 640, 480]],
+      [[1920, 1080, 1], [320, 60, 1280, 960]],
+      [[1000, 1000, 1], [180, 260, 640, 480]],
+      [[800, 600, 2], [80, 60, 640, 480]],
+      [[700, 500, 1.5], [136.7, 90, 426.7, 320]],
+      [[500, 420, 1], [0, 22.5, 500, 375]],
+      [[300, 600, 1], [0, 187.5, 300, 225]],
+    ];
+    for (const [[width, height, deviceScaleFactor], expected] of LAYOUTS) {
+      await page.setViewport({ width, height, deviceScaleFactor });
+      assert.deepEqual(await box(), expected, `${width}x${height} at ${deviceScaleFactor}`);
+    }
+    assert.equal(await page.$eval('#screen', (c) => getComputedStyle(c).imageRendering), 'pixelated');
+
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
+    const toggle = async (how, want) => {
+      await how();
+      await page.waitForFunction((want) => (document.fullscreenElement !== null) === want, TIMEOUT, want);
+    };
+    await page.setViewport({ width: 800, height: 600 });
+    await toggle(() => page.keyboard.press('F11'), true);
+    await toggle(() => page.keyboard.press('F11'), false);
+    await toggle(() => page.mouse.click(20, 20, { clickCount: 2 }), true);
+    await toggle(() => page.mouse.click(20, 20, { clickCount: 2 }), false);
+    await toggle(() => page.click('#fullscreen'), true);
+    assert.equal(await fullscreen(), true);
+    opened.check();
+    await page.close();
+  });
+
   it('ends the aquarium on a real Esc: the closing page, then text mode', async () => {
     const opened = await open();
     const { page } = opened;
