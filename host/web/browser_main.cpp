@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "app/intro.h"
 #include "host/canvas_picture.h"
@@ -53,7 +53,9 @@ class BrowserShow : public vpc::FrameObserver {
 
   // Keys from the page; one reaches the port per frame, so that a press and
   // its release never fall into the same frame.
-  void queueKeys(std::span<const uint8_t> codes) { keys_.insert(keys_.end(), codes.begin(), codes.end()); }
+  void queueKeys(std::span<const uint8_t> codes) {
+    for (const uint8_t code : codes) keys_.push_back(code);
+  }
 
   vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
     // Until this frame's start is due, the display shows what it has.
@@ -68,7 +70,7 @@ class BrowserShow : public vpc::FrameObserver {
     script_.frameBegins(pc, n);
     if (!keys_.empty()) {
       pc.keyboardEvent(keys_.front());
-      keys_.pop_front();
+      keys_.erase(keys_.begin());  // a few keys a second at most
     }
     return vpc::Capture::rendered;
   }
@@ -88,12 +90,12 @@ class BrowserShow : public vpc::FrameObserver {
   host::Pacer::Clock::time_point now_;  // the display refresh being prepared
   host::Pacer pacer_;
   host::CanvasPicture picture_;
-  std::deque<uint8_t> keys_;
+  std::vector<uint8_t> keys_;
 };
 
 BrowserShow* g_show = nullptr;
 bool g_programEnded = false;
-char g_keyName[32] = {};
+char g_keyName[32] = {};  // KEY_NAME_BYTES in page.js
 
 }  // namespace
 

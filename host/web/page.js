@@ -8,7 +8,7 @@ Module['arguments'] = [location.search];
 var fishtankPage = (() => {
   const BASE_WIDTH = 640;  // the 4:3 picture at scale 1
   const BASE_HEIGHT = 480;
-  const KEY_NAME_BYTES = 32;
+  const KEY_NAME_BYTES = 32;  // the buffer of fishtank_key_name() in browser_main.cpp
 
   const status = { frame: 0, ended: false };  // for tests and for looking
   window.fishtank = status;
