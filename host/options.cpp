@@ -75,6 +75,19 @@ std::string frameRange(std::string_view option, std::string_view text, std::opti
   return "";
 }
 
+// WxH, each side even (as the video encoders need) and within bounds.
+std::string frameSize(std::string_view option, std::string_view text, FrameSize& out) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return problem(option, "expected WIDTHxHEIGHT", text);
+  const Number width = parseNumber(option, "width", text.substr(0, x), MIN_RECORD_SIDE, MAX_RECORD_SIDE);
+  if (!width.error.empty()) return width.error;
+  const Number height = parseNumber(option, "height", text.substr(x + 1), MIN_RECORD_SIDE, MAX_RECORD_SIDE);
+  if (!height.error.empty()) return height.error;
+  if (width.value % 2 != 0 || height.value % 2 != 0) return problem(option, "width and height must be even", text);
+  out = {int(width.value), int(height.value)};
+  return "";
+}
+
 constexpr std::array<Choice<DosOutput>, 3> DOS_OUTPUTS = {
     {{"auto", DosOutput::automatic}, {"screen", DosOutput::screen}, {"stdout", DosOutput::standardOutput}}};
 constexpr std::array<Choice<vpc::Capture>, 3> CAPTURES = {
@@ -253,14 +266,23 @@ constexpr auto OPTIONS =
          .valueName = "FILE",
          .takes = Takes::value,
          .section = RECORDING,
-         .help = "record every display frame at 70.086 frames a second as video (1280x960) through ffmpeg; the "
-                 "container follows the name: .mp4, .mkv or .webm. Works with and without --headless.",
+         .help = "record every display frame at 70.086 frames a second as video (1280x960, BT.709 colours) "
+                 "through ffmpeg; the container follows the name: .mp4, .mkv or .webm. Works with and without "
+                 "--headless.",
          .apply =
              [](V name, V v, O& o) {
                if (!v.empty() && containerOf(std::string(v)).empty())
                  return problem(name, "the file name must end in .mp4, .mkv or .webm", v);
                return fileName(name, v, o.record);
              }},
+        {.name = "--record-size",
+         .valueName = "WxH",
+         .takes = Takes::value,
+         .needs = "--record",
+         .section = RECORDING,
+         .help = "the recorded picture's size in pixels (even numbers, 16 to 4096), each pixel of the display "
+                 "repeated or left out, never blended",
+         .apply = [](V name, V v, O& o) { return frameSize(name, v, o.recordSize); }},
         {.name = "--export-art",
          .valueName = "FILE",
          .takes = Takes::value,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/option_table.h"
+#include "host/record_encoding.h"
 #include "platform/frame_image.h"
 
 namespace host {
@@ -79,6 +80,7 @@ struct Options {
   bool screensaver = false;          // --screensaver
 
   std::string record;
+  FrameSize recordSize;  // {} for the container's default
   bool stats = false;
 
   // Whether the run comes to an end without Ctrl+C: a frame limit, an Esc

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "host/bmp_frame.h"
 #include "host/quoting.h"
-#include "host/scaler.h"
 #include "host/whole_file.h"
 
 namespace host {
@@ -23,36 +23,13 @@ namespace {
 // About half a second of frames may wait for ffmpeg.
 constexpr size_t QUEUE_FRAMES = 35;
 
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-  return s;
-}
-
 }  // namespace
 
-std::string containerOf(const std::string& path) {
-  const std::string ext = lowerCase(std::filesystem::path(path).extension().string());
-  return ext == ".mp4" || ext == ".mkv" || ext == ".webm" ? ext.substr(1) : "";
-}
-
-std::vector<std::string> ffmpegArguments(const std::string& container, bool seekable, bool realTime) {
+std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable) {
   // -y: the output is fishtank's own file, open and empty.
-  std::vector<std::string> args = {
-      "ffmpeg",     "-hide_banner",    "-loglevel",
-      "error",      "-nostdin",        "-y",
-      "-f",         "rawvideo",        "-pixel_format",
-      "rgb24",      "-video_size",     std::to_string(RECORD_WIDTH) + "x" + std::to_string(RECORD_HEIGHT),
-      "-framerate", RECORD_FRAME_RATE, "-i",
-      "pipe:0"};
-  // A key frame every half second: an interrupted file loses little.
-  if (container == "webm") {
-    args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf",
-                             "30", "-b:v", "0", "-pix_fmt", "yuv420p", "-g", "35"});
-  } else {
-    // A live show needs an encoder well ahead of 70 frames a second.
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", realTime ? "superfast" : "veryfast", "-crf", "18",
-                             "-pix_fmt", "yuv420p", "-g", "35"});
-  }
+  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+  const std::vector<std::string> encoding = encodingArguments(container, size);
+  args.insert(args.end(), encoding.begin(), encoding.end());
   // Fragments make an mp4 playable up to its last fragment even when ffmpeg
   // itself is killed before it can write the index.
   if (container == "mp4") args.insert(args.end(), {"-movflags", "+frag_keyframe+empty_moov+default_base_moof"});
@@ -64,8 +41,12 @@ std::vector<std::string> ffmpegArguments(const std::string& container, bool seek
   return args;
 }
 
-Recorder::Recorder(std::string path, bool overwrite, bool realTime)
-    : path_(std::move(path)), overwrite_(overwrite), realTime_(realTime), queue_(QUEUE_FRAMES) {}
+Recorder::Recorder(std::string path, FrameSize size, bool overwrite)
+    : path_(std::move(path)),
+      container_(containerOf(path_)),
+      size_(size.width > 0 ? size : DEFAULT_RECORD_SIZE),
+      overwrite_(overwrite),
+      queue_(QUEUE_FRAMES) {}
 
 Recorder::~Recorder() { finish(); }
 
@@ -81,7 +62,7 @@ std::string Recorder::start() {
   ffmpegLog_ = memfd_create("ffmpeg-log", MFD_CLOEXEC);
   std::error_code ec;
   const bool seekable = std::filesystem::is_directory("/proc/self/fd", ec);
-  Command command{ffmpegArguments(containerOf(path_), seekable, realTime_)};
+  Command command{ffmpegArguments(container_, size_, seekable)};
   command.streams = {Stream::descriptor(fds[0]), Stream::descriptor(file_.fd()), Stream::descriptor(ffmpegLog_)};
   command.ownGroup = true;
   ffmpeg_ = Subprocess(command);
@@ -120,13 +101,10 @@ void Recorder::write(const vpc::FrameImage& image, const std::function<bool()>& 
 }
 
 void Recorder::work() {
-  std::vector<uint8_t> out(size_t(RECORD_WIDTH) * RECORD_HEIGHT * 3);
-  std::unique_ptr<Scaler> scaler;
+  std::vector<uint8_t> out;
   while (std::optional<std::unique_ptr<vpc::FrameImage>> next = queue_.pop()) {
     std::unique_ptr<vpc::FrameImage> image = std::move(*next);
-    if (!scaler || scaler->inWidth() != image->width || scaler->inHeight() != image->height)
-      scaler = std::make_unique<Scaler>(image->width, image->height, RECORD_WIDTH, RECORD_HEIGHT);
-    scaler->scale(image->rgb, out);
+    writeBmp(*image, out);
     const bool ok = send(out);
     {
       std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
-// Video recording through the ffmpeg program: every display frame, scaled to
-// 4:3, written down a pipe; ffmpeg writes into a file that fishtank made.
+// Video recording through the ffmpeg program: every display frame written
+// down a pipe at its own size; ffmpeg scales it to 4:3 and writes into a file
+// that fishtank made.
 #pragma once
 
 #include <chrono>
@@ -12,20 +13,12 @@
 #include <vector>
 
 #include "host/bounded_queue.h"
+#include "host/record_encoding.h"
 #include "host/subprocess.h"
 #include "host/whole_file.h"
 #include "platform/frame_image.h"
 
 namespace host {
-
-inline constexpr int RECORD_WIDTH = 1280;
-inline constexpr int RECORD_HEIGHT = 960;
-// The 320x200 mode's frame rate as an exact fraction: dot clock over dots a
-// frame (800 x 449).
-inline constexpr const char* RECORD_FRAME_RATE = "25175000/359200";
-
-// The container a file name asks for ("mp4", "mkv", "webm"), or empty.
-std::string containerOf(const std::string& path);
 
 // How long ffmpeg may go without taking a byte of a frame, and without
 // exiting (or writing to the file) once its input is closed, before it is
@@ -34,15 +27,15 @@ inline constexpr std::chrono::seconds ENCODER_STALL_LIMIT{5};
 inline constexpr std::chrono::seconds ENCODER_GRACE{2};
 
 // ffmpeg's arguments (the program name first) for a recording in
-// `container` written to its standard output, a file that fishtank created
-// and opened; `seekable` when ffmpeg may reopen that file through
-// /proc/self/fd (and go back in it to finish the index), `realTime` when it
-// must keep up with a live show.
-std::vector<std::string> ffmpegArguments(const std::string& container, bool seekable, bool realTime);
+// `container` of pictures of `size`, written to its standard output, a file
+// that fishtank created and opened; `seekable` when ffmpeg may reopen that
+// file through /proc/self/fd (and go back in it to finish the index).
+std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable);
 
 class Recorder {
  public:
-  Recorder(std::string path, bool overwrite, bool realTime);
+  // `size`: the picture's size in the file, or {} for the default.
+  Recorder(std::string path, FrameSize size, bool overwrite);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -83,8 +76,9 @@ class Recorder {
   std::string lastLogLine() const;
 
   std::string path_;
+  std::string container_;
+  FrameSize size_;
   bool overwrite_;
-  bool realTime_;
   TemporaryFile file_;
   Subprocess ffmpeg_;
   int pipe_ = -1;

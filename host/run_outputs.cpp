@@ -11,7 +11,7 @@ RunOutputs::RunOutputs(const Options& options)
   if (options.capture != vpc::Capture::none)
     writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture, options.overwrite);
   if (!options.record.empty())
-    recorder_ = std::make_unique<Recorder>(options.record, options.overwrite, !options.headless);
+    recorder_ = std::make_unique<Recorder>(options.record, options.recordSize, options.overwrite);
 }
 
 std::string RunOutputs::start() { return recorder_ ? recorder_->start() : ""; }

@@ -167,6 +167,9 @@ TEST(CliOptions, NumbersAtTheirLimits) {
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "0:999999"}, true},
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "0:1000000"}, false},
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "7:7"}, true},
+      {{"--record", "a.mkv", "--record-size", "16x4096"}, true},
+      {{"--record", "a.mkv", "--record-size", "14x480"}, false},
+      {{"--record", "a.mkv", "--record-size", "640x4098"}, false},
   };
   for (const Case& c : cases) {
     const ParseResult r = parse(c.args);
@@ -248,7 +251,14 @@ TEST(CliOptions, BadLinesNameTheirProblem) {
        "--capture-range: last frame not a number: \"2:3\""},
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "-1:5"},
        "--capture-range: first frame must be from 0 to 999999: \"-1\""},
+      {{"--record", "a.mp4", "--record-size", "640"}, "--record-size: expected WIDTHxHEIGHT: \"640\""},
+      {{"--record", "a.mp4", "--record-size", "640X480"}, "--record-size: expected WIDTHxHEIGHT: \"640X480\""},
+      {{"--record", "a.mp4", "--record-size", "x480"}, "--record-size: width not a number: \"\""},
+      {{"--record", "a.mp4", "--record-size", "640x480x2"}, "--record-size: height not a number: \"480x2\""},
+      {{"--record", "a.mp4", "--record-size", "641x480"}, "--record-size: width and height must be even: \"641x480\""},
+      {{"--record", "a.avi"}, "--record: the file name must end in .mp4, .mkv or .webm: \"a.avi\""},
       // what needs what, and what goes together
+      {{"--record-size", "640x480"}, "--record-size: needs --record FILE"},
       {{"--capture", "raw"}, "--capture: needs --capture-dir DIR"},
       {{"--capture-dir", "d"}, "--capture-dir: needs --capture raw|rendered|both"},
       {{"--capture-range", "1:2"}, "--capture-range: needs --capture raw|rendered|both"},

@@ -1,8 +1,10 @@
 // Recordings through the real ffmpeg: every frame at 70.086 frames a second,
-// 4:3, in each container, and still playable when the run is interrupted.
+// 4:3, in each container, in the VGA's colours, and still playable when the
+// run is interrupted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -13,6 +15,7 @@
 
 #include "host/recorder.h"
 #include "host_process.h"
+#include "png_read.h"
 
 namespace {
 
@@ -24,8 +27,9 @@ using Probe = std::map<std::string, std::string>;
 Probe probe(const fs::path& file) {
   const auto [code, out] =
       host_test::runToEnd({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
-                           "stream=codec_name,width,height,avg_frame_rate,nb_read_packets:format=duration", "-of",
-                           "default=nw=1", file.string()});
+                           "stream=codec_name,width,height,avg_frame_rate,nb_read_packets,color_space,color_primaries,"
+                           "color_transfer,color_range:format=duration",
+                           "-of", "default=nw=1", file.string()});
   Probe p;
   if (code != 0) return p;
   std::istringstream lines(out);
@@ -55,7 +59,8 @@ class HostRecord : public ::testing::Test {
   fs::path dir_;
 };
 
-// Two seconds in each container: every frame, at the exact rate, 4:3.
+// Two seconds in each container: every frame, at the exact rate, 4:3, and
+// the file says how its colours are coded.
 TEST_F(HostRecord, EveryFrameInEachContainer) {
   constexpr int FRAMES = 141;  // 2.012 s at 25,175,000 / 359,200 frames a second
   const struct {
@@ -75,6 +80,10 @@ TEST_F(HostRecord, EveryFrameInEachContainer) {
     EXPECT_EQ(field("height"), "960") << name;
     EXPECT_NEAR(fraction(field("avg_frame_rate")), 25175000.0 / 359200.0, 0.001) << name;
     EXPECT_NEAR(std::atof(field("duration").c_str()), FRAMES * 359200.0 / 25175000.0, 0.02) << name;
+    EXPECT_EQ(field("color_space"), "bt709") << name;
+    EXPECT_EQ(field("color_primaries"), "bt709") << name;
+    EXPECT_EQ(field("color_transfer"), "bt709") << name;
+    EXPECT_EQ(field("color_range"), "tv") << name;
     for (const auto& e : fs::directory_iterator(dir_))
       EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
   }
@@ -103,8 +112,64 @@ TEST_F(HostRecord, InterruptedRecordingStillPlays) {
   }
 }
 
+// A frame of the aquarium as ffmpeg decodes it shows the colours the monitor
+// showed: the sky, the water and the red ink of the scroller, each measured
+// in the middle of areas of its colour, where neither the codec's blocks nor
+// the halved colour resolution reach.
+TEST_F(HostRecord, DecodedFramesShowTheVgaColours) {
+  constexpr int FRAME = 600;                // the scroller's red letters are on the water
+  constexpr int WIDTH = 640, HEIGHT = 480;  // smaller than by default, for speed
+  constexpr int R = 3;                      // uniform (2R+1)x(2R+1) neighbourhoods, in display pixels
+  const struct {
+    const char* what;
+    uint32_t rgb;
+  } colours[] = {{"sky", 0x306100}, {"water", 0x00004D}, {"red ink", 0xFF0000}};
+  const std::string frame = std::to_string(FRAME);
+  for (const char* name : {"colours.mp4", "colours.webm"}) {
+    const fs::path video = dir_ / name;
+    host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", std::to_string(FRAME + 1), "--record",
+                            video.string(), "--record-size", "640x480", "--capture", "rendered", "--capture-dir",
+                            dir_.string(), "--capture-range", frame + ":" + frame, "--overwrite"});
+    ASSERT_EQ(run.wait(), 0) << run.err();
+    const host_test::Png shown = host_test::readPng(dir_ / ("frame-000" + frame + ".png"));
+    ASSERT_EQ(shown.width, 640);
+    ASSERT_EQ(shown.height, 400);
+    const auto [code, decoded] =
+        host_test::runToEnd({"ffmpeg", "-v", "error", "-i", video.string(), "-vf", "select=eq(n\\," + frame + ")",
+                             "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(decoded.size(), size_t(WIDTH) * HEIGHT * 3) << name;
+    const auto shownAt = [&shown](int x, int y) {
+      const uint8_t* p = &shown.pixels[(size_t(y) * shown.width + x) * 3];
+      return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    for (const auto& [what, rgb] : colours) {
+      std::array<std::vector<int>, 3> channels;
+      for (int y = R; y + R < shown.height; ++y)
+        for (int x = R; x + R < shown.width; ++x) {
+          bool uniform = true;
+          for (int dy = -R; dy <= R && uniform; ++dy)
+            for (int dx = -R; dx <= R && uniform; ++dx) uniform = shownAt(x + dx, y + dy) == rgb;
+          if (!uniform) continue;
+          // The centre of the display pixel in the scaled picture.
+          const size_t row = size_t((2 * y + 1) * HEIGHT / (2 * shown.height));
+          const size_t column = size_t((2 * x + 1) * WIDTH / (2 * shown.width));
+          for (int c = 0; c < 3; ++c) channels[c].push_back(uint8_t(decoded[(row * WIDTH + column) * 3 + c]));
+        }
+      ASSERT_GE(channels[0].size(), 100u) << "no " << what << " in frame " << FRAME;
+      for (int c = 0; c < 3; ++c) {
+        std::vector<int>& v = channels[c];
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        const int expected = int(rgb >> (16 - 8 * c) & 0xFF);
+        EXPECT_NEAR(v[v.size() / 2], expected, 3) << name << ": the " << what << ", channel "
+                                                  << "RGB"[c];
+      }
+    }
+  }
+}
+
 TEST(HostRecordArguments, FfmpegIsToldTheExactRateAndTheFormat) {
-  const std::vector<std::string> mkv = host::ffmpegArguments("mkv", true, false);
+  const std::vector<std::string> mkv = host::ffmpegArguments("mkv", {1280, 960}, true);
   auto after = [&mkv](const std::string& option) {
     for (size_t i = 0; i + 1 < mkv.size(); ++i)
       if (mkv[i] == option) return mkv[i + 1];
@@ -112,13 +177,11 @@ TEST(HostRecordArguments, FfmpegIsToldTheExactRateAndTheFormat) {
   };
   EXPECT_EQ(mkv.front(), "ffmpeg");
   EXPECT_EQ(after("-framerate"), "25175000/359200");
-  EXPECT_EQ(after("-video_size"), "1280x960");
-  EXPECT_EQ(after("-pixel_format"), "rgb24");
   EXPECT_EQ(after("-i"), "pipe:0");
-  EXPECT_EQ(after("-f"), "rawvideo") << "the input's format comes first";
+  EXPECT_EQ(after("-f"), "bmp_pipe") << "the input's format comes first";
   EXPECT_EQ(mkv[mkv.size() - 2], "matroska");
   EXPECT_EQ(mkv.back(), "file:/proc/self/fd/1") << "the file on its standard output, reopened to seek in it";
-  const std::vector<std::string> mp4 = host::ffmpegArguments("mp4", false, true);
+  const std::vector<std::string> mp4 = host::ffmpegArguments("mp4", {1280, 960}, false);
   EXPECT_EQ(mp4.back(), "pipe:1") << "without /proc, written straight on";
   EXPECT_NE(std::find(mp4.begin(), mp4.end(), "+frag_keyframe+empty_moov+default_base_moof"), mp4.end());
   EXPECT_EQ(host::containerOf("a/b.WebM"), "webm");
