@@ -399,9 +399,10 @@ TEST_F(HostWindow, ASlowEncoderNeitherFreezesTheWindowNorDelaysASignal) {
   const fs::path dir = host_test::makeTempDir("fishtank-slow");
   ASSERT_FALSE(dir.empty());
   fs::create_directory(dir / "bin");
-  // Takes 1280x960 frames, each after a pause of 25 ms, and counts them.
+  // Takes frames (640x400 BMP images), each after a pause of 25 ms, and
+  // counts them.
   std::ofstream(dir / "bin" / "ffmpeg") << "#!/bin/sh\n"
-                                        << "while [ \"$(head -c 3686400 | wc -c)\" -eq 3686400 ]; do\n"
+                                        << "while [ \"$(head -c 768054 | wc -c)\" -eq 768054 ]; do\n"
                                         << "  echo >> '" << (dir / "taken").string() << "'\n"
                                         << "  sleep 0.025\n"
                                         << "done\n";
@@ -416,7 +417,9 @@ TEST_F(HostWindow, ASlowEncoderNeitherFreezesTheWindowNorDelaysASignal) {
     return std::count(t.begin(), t.end(), '\n');
   };
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (taken() < 40 && std::chrono::steady_clock::now() < until)
+  // Long enough that the frames waiting in the queue and the pipe (about 40)
+  // are the smaller part of those the machine started.
+  while (taken() < 80 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   window.signal(SIGINT);
   EXPECT_EQ(window.wait(std::chrono::seconds(30)), 130) << window.err();
@@ -428,7 +431,10 @@ TEST_F(HostWindow, ASlowEncoderNeitherFreezesTheWindowNorDelaysASignal) {
   ASSERT_EQ(std::sscanf(window.err().c_str() + from + 2, "%llu frames started, %llu presented", &started, &presented),
             2)
       << window.err();
-  EXPECT_GT(presented * 2, started) << "the window stopped showing frames while the machine ran behind\n"
+  // Even in a window that keeps up, about every second frame of the opening
+  // page changes nothing and is not presented; one that froze once the
+  // queue was full would have presented a sixth of them.
+  EXPECT_GT(presented * 3, started) << "the window stopped showing frames while the machine ran behind\n"
                                     << window.err();
   fs::remove_all(dir);
 }

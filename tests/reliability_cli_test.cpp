@@ -26,6 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The bytes the recorder sends for the first `frames` frames of the show:
+// BMP images of 720x400 (the first frame is in text mode), then of 640x400.
+constexpr uint64_t recordedBytes(uint64_t frames) { return frames == 0 ? 0 : 864054 + (frames - 1) * 768054; }
+
 using host_test::Outcome;
 using host_test::readFile;
 using host_test::runFishtank;
@@ -339,7 +343,7 @@ TEST_F(ReliabilityCli, TheLongestNameIsRecorded) {
   const fs::path video = work_ / (std::string(251, 'n') + ".mkv");
   const Outcome o = runFishtank({"--headless", "--frames", "3", "--record", video.string()}, {"PATH=" + path});
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(fs::file_size(video), 3u * 1280 * 960 * 3);
+  EXPECT_EQ(fs::file_size(video), recordedBytes(3));
   EXPECT_EQ(namesIn(work_).size(), 1u);
 }
 
@@ -391,7 +395,7 @@ TEST_F(ReliabilityCli, AFileThatAppearsDuringTheRunIsNeverReplaced) {
     fs::remove_all(videos);
     fs::create_directories(captures);
     fs::create_directories(videos);
-    const std::string path = fakeFfmpeg("head -c " + std::to_string(10 * 1280 * 960 * 3) +
+    const std::string path = fakeFfmpeg("head -c " + std::to_string(recordedBytes(10)) +
                                         " > /dev/null\n"
                                         "echo mine > '" +
                                         c.planted.string() +
@@ -447,12 +451,14 @@ TEST_F(ReliabilityCli, TwoCapturesIntoOneDirectoryNeverBothSucceed) {
 TEST_F(ReliabilityCli, FfmpegDyingMidRunLeavesNoVideoBehind) {
   if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
   // Writes a first piece to its output (the last argument, after "file:"),
-  // takes about 20 frames of 1280x960, and dies.
+  // takes 20 frames, and dies.
   const std::string path = fakeFfmpeg(
       "for a; do out=$a; done\n"
       "out=${out#file:}\n"
       "printf 'piece of a video' > \"$out\"\n"
-      "head -c 73728000 > /dev/null\n"
+      "head -c " +
+      std::to_string(recordedBytes(20)) +
+      " > /dev/null\n"
       "exit 1\n");
   const fs::path video = work_ / "show.mp4";
   const Outcome o = runFishtank({"--headless", "--frames", "3000", "--record", video.string()}, {"PATH=" + path});
@@ -512,6 +518,9 @@ TEST_P(ReliabilityHungEncoder, IsEndedWithOneLineAndThePlayablePartKept) {
 // The real ffmpeg stands in where a video is to be judged, or made.
 #define REAL_FFMPEG_JUDGES "case \"$*\" in *' null '*) exec /usr/bin/ffmpeg \"$@\";; esac\n"
 
+// The playable start is the first 30 frames.
+static_assert(recordedBytes(30) == 23137620);
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReliabilityHungEncoder,
     ::testing::Values(HungEncoder{"StopsReading", REAL_FFMPEG_JUDGES "exec sleep 600\n", 3000,
@@ -519,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HungEncoder{"NeverExits", REAL_FFMPEG_JUDGES "cat > /dev/null\nexec sleep 600\n", 30,
                                   "ffmpeg did not finish within 5 seconds of its last frame", false},
                       HungEncoder{"StopsReadingAfterAPlayableStart",
-                                  REAL_FFMPEG_JUDGES "head -c 110592000 | /usr/bin/ffmpeg \"$@\"\nexec sleep 600\n",
+                                  REAL_FFMPEG_JUDGES "head -c 23137620 | /usr/bin/ffmpeg \"$@\"\nexec sleep 600\n",
                                   3000, "ffmpeg took no frame for 5 seconds", true}),
     [](const ::testing::TestParamInfo<HungEncoder>& info) { return std::string(info.param.name); });
 
