@@ -2,7 +2,9 @@
 // settings, the browser's key names, and the picture handed to the canvas.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +13,8 @@
 #include "host/canvas_picture.h"
 #include "host/dom_keys.h"
 #include "host/page_query.h"
+#include "host/refresh_schedule.h"
+#include "platform/scan_timing.h"
 
 namespace {
 
@@ -80,6 +84,62 @@ TEST(HostPage, BrowserKeyNamesGiveThePcScanCodes) {
     if (!release.empty()) release.back() |= 0x80;
     EXPECT_EQ(host::setOneCodesForDomKey(c.key, true), release) << c.key;
   }
+}
+
+// What a display shows at each of its refreshes, the schedule followed as
+// the page follows it.
+TEST(HostPage, EachRefreshShowsTheNewestFrameEndedByThen) {
+  using std::chrono::nanoseconds;
+  using Step = host::RefreshSchedule::Step;
+  const vpc::Ticks frame = vpc::MODE13_TIMING.unitsPerFrame();
+  const host::Pacer::Clock::time_point start{};
+  // The newest frame that has ended `since` after the start, counted apart
+  // from the schedule.
+  const auto newestEnded = [&](nanoseconds since) {
+    int64_t m = -1;
+    while (host::virtualNanoseconds(frame * vpc::Ticks(m + 2)) <= since.count()) ++m;
+    return m;
+  };
+  for (const double hz : {30.0, 57.3, 60.0, 70.0, 75.0, 120.0, 144.0, 240.0}) {
+    host::RefreshSchedule schedule(start);
+    uint64_t next = 0;  // the next frame to start
+    int64_t shown = -1;
+    int64_t leftOut = 0, shownTwice = 0;
+    const int refreshes = int(hz * 20);  // 20 s
+    for (int k = 1; k <= refreshes; ++k) {
+      const nanoseconds since(int64_t(k * 1e9 / hz) + 300'000);
+      schedule.refresh(start + since);
+      const int64_t before = shown;
+      int shows = 0;
+      for (Step step; (step = schedule.frameStarts(frame * next, frame * (next + 1))) != Step::wait; ++next) {
+        if (next == 0 || step != Step::showLast) continue;
+        shown = int64_t(next) - 1;
+        ++shows;
+      }
+      ASSERT_EQ(shown, newestEnded(since)) << hz << " Hz, refresh " << k;
+      ASSERT_LE(shows, 1) << hz << " Hz, refresh " << k << ": one picture a refresh is enough";
+      leftOut += std::max<int64_t>(0, shown - before - 1);
+      shownTwice += shown == before;
+    }
+    // Slower displays leave frames out, faster ones show some for two
+    // refreshes, never both.
+    EXPECT_TRUE(leftOut == 0 || shownTwice == 0) << hz << " Hz";
+  }
+
+  // After a stall (a laptop asleep for ten seconds) the show goes on from
+  // the frame it stood at, not ten seconds later.
+  host::RefreshSchedule schedule(start);
+  uint64_t next = 0;
+  const auto runTo = [&](nanoseconds since) {
+    schedule.refresh(start + since);
+    while (schedule.frameStarts(frame * next, frame * (next + 1)) != Step::wait) ++next;
+  };
+  for (int k = 1; k <= 60; ++k) runTo(nanoseconds(k * 1'000'000'000LL / 60));
+  const uint64_t stoodAt = next;
+  runTo(nanoseconds(11'000'000'000));
+  EXPECT_EQ(next, stoodAt + 1);
+  runTo(nanoseconds(11'000'000'000 + 1'000'000'000 / 60));
+  EXPECT_EQ(next, stoodAt + 2);
 }
 
 vpc::FrameImage frame(uint64_t number, int width, uint32_t colour) {

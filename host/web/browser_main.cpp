@@ -13,8 +13,8 @@
 #include "app/intro.h"
 #include "host/canvas_picture.h"
 #include "host/dom_keys.h"
-#include "host/pacer.h"
 #include "host/page_query.h"
+#include "host/refresh_schedule.h"
 #include "host/run_script.h"
 #include "platform/virtual_pc.h"
 
@@ -49,7 +49,7 @@ host::Options scriptOf(const host::PageSettings& settings) {
 class BrowserShow : public vpc::FrameObserver {
  public:
   explicit BrowserShow(const host::PageSettings& settings)
-      : script_(scriptOf(settings)), pauseAt_(settings.pauseAt), now_(clockAt(pageNow())), pacer_(now_) {}
+      : script_(scriptOf(settings)), pauseAt_(settings.pauseAt), schedule_(clockAt(pageNow())) {}
 
   // Keys from the page; one reaches the port per frame, so that a press and
   // its release never fall into the same frame.
@@ -59,14 +59,15 @@ class BrowserShow : public vpc::FrameObserver {
 
   vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
     // Until this frame's start is due, the display shows what it has.
-    while (pacer_.deadline(pc.now(), now_) > now_) now_ = clockAt(nextDisplay());
+    using Step = host::RefreshSchedule::Step;
+    Step step;
+    while ((step = schedule_.frameStarts(pc.now(), pc.vga().frameEnd())) == Step::wait)
+      schedule_.refresh(clockAt(nextDisplay()));
     if (pauseAt_ && n > *pauseAt_) {
       show();
       waitForever();
     }
-    // The frame just scanned is due: it is shown, unless this one is due by
-    // the same refresh.
-    if (n > 0 && pacer_.deadline(pc.vga().frameEnd(), now_) > now_) show();
+    if (n > 0 && step == Step::showLast) show();
     script_.frameBegins(pc, n);
     if (!keys_.empty()) {
       pc.keyboardEvent(keys_.front());
@@ -87,8 +88,7 @@ class BrowserShow : public vpc::FrameObserver {
 
   host::RunScript script_;
   std::optional<uint64_t> pauseAt_;
-  host::Pacer::Clock::time_point now_;  // the display refresh being prepared
-  host::Pacer pacer_;
+  host::RefreshSchedule schedule_;
   host::CanvasPicture picture_;
   std::vector<uint8_t> keys_;
 };
