@@ -26,7 +26,7 @@ function sizes() {
     packed += gz;
     console.log(`  ${name.padEnd(14)} ${String(bytes.length).padStart(7)} bytes, ${String(gz).padStart(6)} gzipped`);
   }
-  console.log(`  ${'the site'.padEnd(14)} ${String(raw).padStart(7)} bytes, ${String(packed).padStart(6)} gzipped (gzip -9)`);
+  console.log(`  ${'the site'.padEnd(14)} ${String(raw).padStart(7)} bytes, ${String(packed).padStart(6)} gzipped (zlib, level 9)`);
 }
 
 function median(values) {
