@@ -1,5 +1,7 @@
 #include "host/headless.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -7,6 +9,7 @@
 #include "app/intro.h"
 #include "host/exit_codes.h"
 #include "host/headless_stats.h"
+#include "host/progress_line.h"
 #include "host/run_outputs.h"
 #include "host/run_script.h"
 #include "host/signals.h"
@@ -17,11 +20,12 @@ namespace {
 
 class HeadlessObserver : public vpc::FrameObserver {
  public:
-  HeadlessObserver(const Options& options, RunOutputs& outputs)
-      : script_(options), outputs_(outputs), limited_(options.frames.has_value()) {}
+  HeadlessObserver(const Options& options, RunOutputs& outputs, ProgressLine& progress)
+      : script_(options), outputs_(outputs), progress_(progress), limited_(options.frames.has_value()) {}
 
   vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
     completed_ = n;
+    progress_.frameBegins(n);
     if (!outputs_.error().empty()) stop(EXIT_OUTPUT_FAILED);
     if (const int s = stopSignal(); s != 0) stop(exitCodeForSignal(s));
     // Without a frame limit the run ends with the program, once its last
@@ -45,6 +49,7 @@ class HeadlessObserver : public vpc::FrameObserver {
 
   RunScript script_;
   RunOutputs& outputs_;
+  ProgressLine& progress_;
   // A slow writer holds the machine back, but a signal still ends the run.
   std::function<bool()> noStopRequest_ = [] { return stopSignal() == 0; };
   bool limited_;
@@ -64,8 +69,16 @@ int runHeadless(const Options& options) {
   if (!options.endsByItself())
     std::fputs("fishtank: recording until Ctrl+C (the aquarium lasts until Esc; --frames N or --key esc@F end it)\n",
                stderr);
-  HeadlessObserver observer(options, outputs);
-  vpc::VirtualPc pc(machineConfig(options));
+  ProgressLine progress(STDERR_FILENO, options.frames, [&outputs] { return outputs.recordedBytes(); });
+  HeadlessObserver observer(options, outputs, progress);
+  vpc::MachineConfig config = machineConfig(options);
+  // DOS output on standard output may share the terminal with the line.
+  if (config.redirectedStdout)
+    config.redirectedStdout = [&progress, print = config.redirectedStdout](std::span<const uint8_t> bytes) {
+      progress.clear();
+      print(bytes);
+    };
+  vpc::VirtualPc pc(config);
   pc.setObserver(&observer);
   const auto start = std::chrono::steady_clock::now();
 
@@ -76,6 +89,7 @@ int runHeadless(const Options& options) {
     if (stopCode != 0) code = stopCode;
   }
   const std::string error = outputs.finish();
+  progress.finish();
   if (options.stats) {
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     const std::string line = headlessStatsLine({observer.completedFrames(), pc.now(), wall.count(), peakResidentKib()});

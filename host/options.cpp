@@ -116,7 +116,7 @@ constexpr auto OPTIONS =
          .use = Use::headless,
          .section = RUNNING,
          .help = "no window: run as fast as the machine allows; the aquarium lasts until Esc, so give --frames N "
-                 "or --key esc@F (or --record, ended by Ctrl+C)",
+                 "or --key esc@F (or --record, ended by Ctrl+C); a terminal on stderr shows the progress",
          .apply = [](V, V, O& o) { return set(o.headless, true); }},
         {.name = "--frames",
          .valueName = "N",

@@ -225,6 +225,12 @@ std::string Recorder::lastLogLine() const {
   return line;
 }
 
+uint64_t Recorder::fileSize() {
+  struct stat st {};
+  if (file_.fd() >= 0 && fstat(file_.fd(), &st) == 0) fileSize_ = uint64_t(st.st_size);
+  return fileSize_;
+}
+
 std::string Recorder::finish() {
   {
     std::lock_guard lock(mutex_);
@@ -237,6 +243,7 @@ std::string Recorder::finish() {
   pipe_ = -1;
   if (!ffmpeg_.running()) return error();
   const Outcome outcome = waitForFfmpeg();
+  fileSize();
   std::lock_guard lock(mutex_);
   std::string problem;
   if (outcome.ended) {

@@ -57,6 +57,8 @@ class Recorder {
   // it, and the message says which.
   std::string finish();
   uint64_t framesWritten();
+  // The size of the video so far; after finish(), as ffmpeg left it.
+  uint64_t fileSize();
 
  private:
   void work();
@@ -90,6 +92,7 @@ class Recorder {
   bool stalled_ = false;
   std::string error_;
   uint64_t written_ = 0;
+  uint64_t fileSize_ = 0;  // the last size seen
   std::thread worker_;
 };
 

@@ -37,6 +37,11 @@ std::string RunOutputs::error() {
   return recorder_ ? recorder_->error() : "";
 }
 
+std::optional<uint64_t> RunOutputs::recordedBytes() {
+  if (!recorder_) return std::nullopt;
+  return recorder_->fileSize();
+}
+
 std::string RunOutputs::finish() {
   const std::string captured = writer_ ? writer_->finish() : "";
   const std::string recorded = recorder_ ? recorder_->finish() : "";

@@ -2,8 +2,10 @@
 // the DOS output on standard output.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/frame_writer.h"
@@ -31,6 +33,8 @@ class RunOutputs {
   // Waits until everything is written and the video is closed; the first
   // failure, or empty.
   std::string finish();
+  // The size of the video so far, when there is a recording.
+  std::optional<uint64_t> recordedBytes();
 
  private:
   bool captureRaw_, captureRendered_;
