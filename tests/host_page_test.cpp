@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/canvas_picture.h"
-#include "host/dom_keys.h"
+#include "host/pc_keys.h"
 #include "host/page_query.h"
 #include "host/refresh_schedule.h"
 #include "platform/scan_timing.h"

@@ -12,7 +12,7 @@
 
 #include "app/intro.h"
 #include "host/canvas_picture.h"
-#include "host/dom_keys.h"
+#include "host/pc_keys.h"
 #include "host/page_query.h"
 #include "host/refresh_schedule.h"
 #include "host/run_script.h"
