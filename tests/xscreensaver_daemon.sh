@@ -44,12 +44,16 @@ arg=$(xmllint --xpath 'string(/screensaver/command/@arg)' "$usr/share/xscreensav
 mkdir "$work/home"
 printf 'mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\ndpmsEnabled: False\ntimeout: 0:30:00\nprograms: fishtank %s\n' \
   "$arg" > "$work/home/.xscreensaver"
-export HOME="$work/home" PATH="$usr/libexec/xscreensaver:$PATH"
 as_user=""
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody "$work/home"
   as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+  # The installed tree may lie where that user cannot go (a checkout in
+  # /root): the daemon runs a copy of it here instead.
+  cp -a "$usr" "$work/usr"
+  usr=$work/usr
 fi
+export HOME="$work/home" PATH="$usr/libexec/xscreensaver:$PATH"
 $as_user xscreensaver -no-splash -verbose > "$work/xscreensaver.log" 2>&1 &
 for _ in $(seq 100); do
   $as_user xscreensaver-command -time > /dev/null 2>&1 && break
