@@ -3,11 +3,16 @@
 # lintian. A build of its own (build-deb, or $FISHTANK_DEB_BUILD_DIR): the
 # program goes to /usr/games as Debian's games do, built with Debian's
 # hardening flags, and the files are dated by the last commit so that the
-# same tree gives the same package.
+# same tree gives the same package. Installs what it needs when missing.
 set -eu
+
+# The program's build, the manual page, and the packaging tools (CPack finds
+# the executables with file, their dependencies with dpkg-shlibdeps).
+PACKAGES="cmake make g++ pkg-config libpng-dev libdeflate-dev libsdl2-dev libx11-dev help2man file dpkg-dev lintian"
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_DEB_BUILD_DIR:-$root_dir/build-deb}
+"$root_dir/tools/install_packages.sh" $PACKAGES
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$root_dir" log -1 --format=%ct 2> /dev/null || date +%s)
 fi
