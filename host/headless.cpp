@@ -6,56 +6,29 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/intro.h"
 #include "host/exit_codes.h"
+#include "host/headless_course.h"
 #include "host/headless_stats.h"
 #include "host/progress_line.h"
 #include "host/run_outputs.h"
 #include "host/run_script.h"
 #include "host/signals.h"
-#include "platform/virtual_pc.h"
 
 namespace host {
 namespace {
 
-class HeadlessObserver : public vpc::FrameObserver {
+// The run's files and standard output take its frames.
+class OutputSink : public FrameSink {
  public:
-  HeadlessObserver(const Options& options, RunOutputs& outputs, ProgressLine& progress)
-      : script_(options), outputs_(outputs), progress_(progress), limited_(options.frames.has_value()) {}
-
-  vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
-    completed_ = n;
-    progress_.frameBegins(n);
-    if (!outputs_.error().empty()) stop(EXIT_OUTPUT_FAILED);
-    if (const int s = stopSignal(); s != 0) stop(exitCodeForSignal(s));
-    // Without a frame limit the run ends with the program, once its last
-    // frame is complete; with one, the machine shows its screen to the end.
-    if (programEnded_ && !limited_) stop(0);
-    if (!script_.frameBegins(pc, n)) stop(0);
-    return outputs_.wanted(n, false);
-  }
-
+  explicit OutputSink(RunOutputs& outputs) : outputs_(outputs) {}
+  vpc::Capture wanted(uint64_t n) override { return outputs_.wanted(n, false); }
   void frameScanned(const vpc::FrameImage& image) override { outputs_.frameScanned(image, noStopRequest_); }
-
-  bool stopped() const { return stopped_; }
-  uint64_t completedFrames() const { return completed_; }
-  void programEnded() { programEnded_ = true; }
+  bool stops() override { return !outputs_.error().empty(); }
 
  private:
-  [[noreturn]] void stop(int code) {
-    stopped_ = true;
-    throw vpc::RunStopped{code};
-  }
-
-  RunScript script_;
   RunOutputs& outputs_;
-  ProgressLine& progress_;
   // A slow writer holds the machine back, but a signal still ends the run.
   std::function<bool()> noStopRequest_ = [] { return stopSignal() == 0; };
-  bool limited_;
-  bool programEnded_ = false;
-  bool stopped_ = false;
-  uint64_t completed_ = 0;
 };
 
 }  // namespace
@@ -70,7 +43,6 @@ int runHeadless(const Options& options) {
     std::fputs("fishtank: recording until Ctrl+C (the aquarium lasts until Esc; --frames N or --key esc@F end it)\n",
                stderr);
   ProgressLine progress(STDERR_FILENO, options.frames, [&outputs] { return outputs.recordedBytes(); });
-  HeadlessObserver observer(options, outputs, progress);
   vpc::MachineConfig config = machineConfig(options);
   // DOS output on standard output may share the terminal with the line.
   if (config.redirectedStdout)
@@ -78,28 +50,21 @@ int runHeadless(const Options& options) {
       progress.clear();
       print(bytes);
     };
-  vpc::VirtualPc pc(config);
-  pc.setObserver(&observer);
+  OutputSink sink(outputs);
   const auto start = std::chrono::steady_clock::now();
-
-  int code = pc.run(app::startProgram);
-  if (!observer.stopped()) {
-    observer.programEnded();
-    const int stopCode = pc.run(dosPrompt);
-    if (stopCode != 0) code = stopCode;
-  }
+  const CourseEnd end = runCourse(options, config, sink, [&progress](uint64_t n) { progress.frameBegins(n); });
   const std::string error = outputs.finish();
   progress.finish();
   if (options.stats) {
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    const std::string line = headlessStatsLine({observer.completedFrames(), pc.now(), wall.count(), peakResidentKib()});
+    const std::string line = headlessStatsLine({end.frames, end.virtualTime, wall.count(), peakResidentKib()});
     std::fprintf(stderr, "%s\n", line.c_str());
   }
   if (!error.empty()) {
     std::fprintf(stderr, "fishtank: %s\n", error.c_str());
     return EXIT_OUTPUT_FAILED;
   }
-  return code;
+  return end.code;
 }
 
 }  // namespace host
