@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "host/colour_survey.h"
 #include "host/exit_codes.h"
 #include "host/headless_course.h"
 #include "host/headless_stats.h"
@@ -34,7 +35,15 @@ class OutputSink : public FrameSink {
 }  // namespace
 
 int runHeadless(const Options& options) {
-  RunOutputs outputs(options);
+  vpc::MachineConfig config = machineConfig(options);
+  std::vector<uint32_t> gifColours;
+  if (containerOf(options.record) == "gif" && options.endsByItself()) {
+    ProgressLine looking(STDERR_FILENO, options.frames, {}, "colours: ");
+    gifColours = surveyGifColours(options, config, [&looking](uint64_t n) { looking.frameBegins(n); });
+    looking.drop();
+    if (const int s = stopSignal(); s != 0) return exitCodeForSignal(s);
+  }
+  RunOutputs outputs(options, std::move(gifColours));
   if (std::string e = outputs.start(); !e.empty()) {
     std::fprintf(stderr, "fishtank: %s\n", e.c_str());
     return EXIT_OUTPUT_FAILED;
@@ -43,7 +52,6 @@ int runHeadless(const Options& options) {
     std::fputs("fishtank: recording until Ctrl+C (the aquarium lasts until Esc; --frames N or --key esc@F end it)\n",
                stderr);
   ProgressLine progress(STDERR_FILENO, options.frames, [&outputs] { return outputs.recordedBytes(); });
-  vpc::MachineConfig config = machineConfig(options);
   // DOS output on standard output may share the terminal with the line.
   if (config.redirectedStdout)
     config.redirectedStdout = [&progress, print = config.redirectedStdout](std::span<const uint8_t> bytes) {

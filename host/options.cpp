@@ -267,12 +267,12 @@ constexpr auto OPTIONS =
          .takes = Takes::value,
          .section = RECORDING,
          .help = "record every display frame at 70.086 frames a second as video (1280x960, BT.709 colours) "
-                 "through ffmpeg; the container follows the name: .mp4, .mkv or .webm. Works with and without "
-                 "--headless.",
+                 "through ffmpeg; the container follows the name: .mp4, .mkv or .webm, or .gif for an animated GIF "
+                 "(640x480, every second frame, every colour kept). Works with and without --headless.",
          .apply =
              [](V name, V v, O& o) {
                if (!v.empty() && containerOf(std::string(v)).empty())
-                 return problem(name, "the file name must end in .mp4, .mkv or .webm", v);
+                 return problem(name, "the file name must end in .mp4, .mkv, .webm or .gif", v);
                return fileName(name, v, o.record);
              }},
         {.name = "--record-size",
@@ -280,8 +280,8 @@ constexpr auto OPTIONS =
          .takes = Takes::value,
          .needs = "--record",
          .section = RECORDING,
-         .help = "the recorded picture's size in pixels (even numbers, 16 to 4096), each pixel of the display "
-                 "repeated or left out, never blended",
+         .help = "the recorded picture's size in pixels (even numbers, 16 to 4096; default 1280x960, 640x480 "
+                 "for a GIF), each pixel of the display repeated or left out, never blended",
          .apply = [](V name, V v, O& o) { return frameSize(name, v, o.recordSize); }},
         {.name = "--export-art",
          .valueName = "FILE",

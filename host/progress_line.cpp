@@ -44,7 +44,8 @@ std::string size(uint64_t bytes) {
 }  // namespace
 
 std::string progressText(const Progress& p) {
-  std::string text = "frame ";
+  std::string text(p.label);
+  text += "frame ";
   text += std::to_string(p.frame);
   if (p.frames) text.append("/").append(std::to_string(*p.frames));
   const double rate = p.seconds > 0 ? double(p.frame) / p.seconds : 0;
@@ -57,11 +58,13 @@ std::string progressText(const Progress& p) {
   return text;
 }
 
-ProgressLine::ProgressLine(int fd, std::optional<uint64_t> frames, std::function<std::optional<uint64_t>()> bytes)
+ProgressLine::ProgressLine(int fd, std::optional<uint64_t> frames, std::function<std::optional<uint64_t>()> bytes,
+                           std::string label)
     : fd_(fd),
       terminal_(isatty(fd) == 1),
       frames_(frames),
       bytes_(std::move(bytes)),
+      label_(std::move(label)),
       start_(Clock::now()),
       next_(start_ + QUIET) {}
 
@@ -69,7 +72,8 @@ void ProgressLine::draw() {
   const Clock::time_point now = Clock::now();
   next_ = now + EVERY;
   const std::chrono::duration<double> seconds = now - start_;
-  const std::string text = progressText({completed_, frames_, seconds.count(), bytes_ ? bytes_() : std::nullopt});
+  const std::string text =
+      progressText({label_, completed_, frames_, seconds.count(), bytes_ ? bytes_() : std::nullopt});
   std::string line(1, '\r');
   line += text;
   // Spaces over what is left of a longer line: no terminal control codes.

@@ -8,17 +8,19 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
 struct Progress {
+  std::string_view label;          // what the run is doing, when it says
   uint64_t frame = 0;              // frames completed
   std::optional<uint64_t> frames;  // the run's length, when known
   double seconds = 0;              // wall time so far
   std::optional<uint64_t> bytes;   // the recording's size so far
 };
 
-// "frame 1200/3000, 850 frames/s, 2 s left, 4.2 MiB".
+// "frame 1200/3000, 850 frames/s, 2 s left, 4.2 MiB", after the label.
 std::string progressText(const Progress& progress);
 
 class ProgressLine {
@@ -29,8 +31,9 @@ class ProgressLine {
   static constexpr Clock::duration EVERY = std::chrono::milliseconds(250);
 
   // Writes on `fd` only when it is a terminal. `bytes` tells the size of the
-  // recording, or nothing.
-  ProgressLine(int fd, std::optional<uint64_t> frames, std::function<std::optional<uint64_t>()> bytes);
+  // recording, or nothing; `label` comes first on the line.
+  ProgressLine(int fd, std::optional<uint64_t> frames, std::function<std::optional<uint64_t>()> bytes,
+               std::string label = {});
   ~ProgressLine() { finish(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -47,6 +50,11 @@ class ProgressLine {
   // The last figures, and the line is ended, if it was shown. Safe to call
   // more than once.
   void finish();
+  // Takes the line off the screen for good, for a line that follows.
+  void drop() {
+    clear();
+    terminal_ = false;
+  }
 
  private:
   void draw();
@@ -56,6 +64,7 @@ class ProgressLine {
   bool terminal_;
   std::optional<uint64_t> frames_;
   std::function<std::optional<uint64_t>()> bytes_;
+  std::string label_;
   Clock::time_point start_;
   Clock::time_point next_;
   uint64_t completed_ = 0;

@@ -20,10 +20,27 @@ std::string scaled(FrameSize size) { return "scale=" + sizeText(size) + ":flags=
 
 std::string containerOf(const std::string& path) {
   const std::string ext = lowerCase(std::filesystem::path(path).extension().string());
-  return ext == ".mp4" || ext == ".mkv" || ext == ".webm" ? ext.substr(1) : "";
+  return ext == ".mp4" || ext == ".mkv" || ext == ".webm" || ext == ".gif" ? ext.substr(1) : "";
 }
 
-std::vector<std::string> encodingArguments(const std::string& container, FrameSize size) {
+FrameSize defaultRecordSize(const std::string& container) {
+  return container == "gif" ? FrameSize{640, 480} : FrameSize{1280, 960};
+}
+
+bool recordsFrame(const std::string& container, uint64_t index) { return container != "gif" || index % 2 == 0; }
+
+std::vector<std::string> encodingArguments(const std::string& container, FrameSize size, bool oneTable) {
+  if (container == "gif") {
+    // The muxer counts time in hundredths of a second and rounds each
+    // frame's exact time to them: the delays are 2 and 3 hundredths as the
+    // running total falls, and the total never drifts from the show's.
+    std::vector<std::string> args = {"-f", "bmp_pipe", "-framerate", GIF_FRAME_RATE, "-i", "pipe:0", "-c:v", "gif"};
+    // With one table the encoder sends only what changed from the frame
+    // before; with a table for each frame it must send every frame whole
+    // (it compares its pixels' indices, which mean other colours then).
+    if (!oneTable) args.insert(args.end(), {"-gifflags", "0"});
+    return args;
+  }
   std::vector<std::string> args = {"-f", "bmp_pipe", "-framerate", RECORD_FRAME_RATE, "-i", "pipe:0"};
   // The BT.709 matrix, and the file says so: players that assume it for
   // pictures of this size show the VGA's colours.

@@ -18,18 +18,27 @@ inline constexpr int MIN_RECORD_SIDE = 16;
 inline constexpr int MAX_RECORD_SIDE = 4096;
 
 // The display's frame rate as an exact fraction: dot clock over dots a frame
-// (800 x 449).
+// (800 x 449). A GIF takes every second frame, at half the rate: browsers
+// slow down frames shorter than 2/100 s.
 inline constexpr const char* RECORD_FRAME_RATE = "25175000/359200";
+inline constexpr const char* GIF_FRAME_RATE = "25175000/718400";
 
-// The picture's size when none is asked for: 4:3, as the monitor showed it.
-inline constexpr FrameSize DEFAULT_RECORD_SIZE = {1280, 960};
-
-// The container a file name asks for ("mp4", "mkv", "webm"), or empty.
+// The container a file name asks for ("mp4", "mkv", "webm", "gif"), or empty.
 std::string containerOf(const std::string& path);
 
+// The picture's size when none is asked for: 1280x960 in a video, 640x480 in
+// a GIF; 4:3 either way, as the monitor showed it.
+FrameSize defaultRecordSize(const std::string& container);
+
+// Whether the recording takes the frame `index` of those it is given (0
+// for the first): a GIF every second one, a video all.
+bool recordsFrame(const std::string& container, uint64_t index);
+
 // ffmpeg's arguments between the program name and the output's format: the
-// frames as BMP images on standard input at the display's rate, scaled to
-// `size` pixel by pixel, and the encoder, fast enough for a live show.
-std::vector<std::string> encodingArguments(const std::string& container, FrameSize size);
+// frames as BMP images on standard input at the rate, and the encoder, fast
+// enough for a live show. A video's frames come at the display's size and
+// are scaled to `size` pixel by pixel; a GIF's come scaled and indexed
+// (GifFrames), with one colour table for the whole file when `oneTable`.
+std::vector<std::string> encodingArguments(const std::string& container, FrameSize size, bool oneTable);
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "host/bmp_frame.h"
+#include "host/gif_frames.h"
 #include "host/quoting.h"
 #include "host/whole_file.h"
 
@@ -25,10 +26,10 @@ constexpr size_t QUEUE_FRAMES = 35;
 
 }  // namespace
 
-std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable) {
+std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable, bool oneTable) {
   // -y: the output is fishtank's own file, open and empty.
   std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
-  const std::vector<std::string> encoding = encodingArguments(container, size);
+  const std::vector<std::string> encoding = encodingArguments(container, size, oneTable);
   args.insert(args.end(), encoding.begin(), encoding.end());
   // Fragments make an mp4 playable up to its last fragment even when ffmpeg
   // itself is killed before it can write the index.
@@ -41,10 +42,11 @@ std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize
   return args;
 }
 
-Recorder::Recorder(std::string path, FrameSize size, bool overwrite)
+Recorder::Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours)
     : path_(std::move(path)),
       container_(containerOf(path_)),
-      size_(size.width > 0 ? size : DEFAULT_RECORD_SIZE),
+      size_(size.width > 0 ? size : defaultRecordSize(container_)),
+      gifColours_(std::move(gifColours)),
       overwrite_(overwrite),
       queue_(QUEUE_FRAMES) {}
 
@@ -62,7 +64,7 @@ std::string Recorder::start() {
   ffmpegLog_ = memfd_create("ffmpeg-log", MFD_CLOEXEC);
   std::error_code ec;
   const bool seekable = std::filesystem::is_directory("/proc/self/fd", ec);
-  Command command{ffmpegArguments(container_, size_, seekable)};
+  Command command{ffmpegArguments(container_, size_, seekable, !gifColours_.empty())};
   command.streams = {Stream::descriptor(fds[0]), Stream::descriptor(file_.fd()), Stream::descriptor(ffmpegLog_)};
   command.ownGroup = true;
   ffmpeg_ = Subprocess(command);
@@ -84,6 +86,7 @@ void Recorder::write(const vpc::FrameImage& image, const std::function<bool()>& 
   {
     std::lock_guard lock(mutex_);
     if (!error_.empty() || finished_) return;
+    if (!recordsFrame(container_, offered_++)) return;
     if (!spare_.empty()) {
       copy = std::move(spare_.back());
       spare_.pop_back();
@@ -102,9 +105,14 @@ void Recorder::write(const vpc::FrameImage& image, const std::function<bool()>& 
 
 void Recorder::work() {
   std::vector<uint8_t> out;
+  std::optional<GifFrames> gif;
+  if (container_ == "gif") gif.emplace(size_, gifColours_);
   while (std::optional<std::unique_ptr<vpc::FrameImage>> next = queue_.pop()) {
     std::unique_ptr<vpc::FrameImage> image = std::move(*next);
-    writeBmp(*image, out);
+    if (gif)
+      gif->write(*image, out);
+    else
+      writeBmp(*image, out);
     const bool ok = send(out);
     {
       std::lock_guard lock(mutex_);

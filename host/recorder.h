@@ -29,13 +29,17 @@ inline constexpr std::chrono::seconds ENCODER_GRACE{2};
 // ffmpeg's arguments (the program name first) for a recording in
 // `container` of pictures of `size`, written to its standard output, a file
 // that fishtank created and opened; `seekable` when ffmpeg may reopen that
-// file through /proc/self/fd (and go back in it to finish the index).
-std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable);
+// file through /proc/self/fd (and go back in it to finish the index);
+// `oneTable` for a GIF whose colours are known beforehand.
+std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable,
+                                         bool oneTable = false);
 
 class Recorder {
  public:
   // `size`: the picture's size in the file, or {} for the default.
-  Recorder(std::string path, FrameSize size, bool overwrite);
+  // `gifColours`: for a GIF, all the colours of the frames it will be
+  // given, when known and at most 256, else empty.
+  Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours = {});
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -80,6 +84,7 @@ class Recorder {
   std::string path_;
   std::string container_;
   FrameSize size_;
+  std::vector<uint32_t> gifColours_;
   bool overwrite_;
   TemporaryFile file_;
   Subprocess ffmpeg_;
@@ -91,6 +96,7 @@ class Recorder {
   bool finished_ = false;
   bool stalled_ = false;
   std::string error_;
+  uint64_t offered_ = 0;  // frames given to write()
   uint64_t written_ = 0;
   uint64_t fileSize_ = 0;  // the last size seen
   std::thread worker_;

@@ -4,14 +4,15 @@
 
 namespace host {
 
-RunOutputs::RunOutputs(const Options& options)
+RunOutputs::RunOutputs(const Options& options, std::vector<uint32_t> gifColours)
     : captureRaw_(vpc::includesRaw(options.capture)),
       captureRendered_(vpc::includesRendered(options.capture)),
       range_(options.effectiveCaptureRange()) {
   if (options.capture != vpc::Capture::none)
     writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture, options.overwrite);
   if (!options.record.empty())
-    recorder_ = std::make_unique<Recorder>(options.record, options.recordSize, options.overwrite);
+    recorder_ =
+        std::make_unique<Recorder>(options.record, options.recordSize, options.overwrite, std::move(gifColours));
 }
 
 std::string RunOutputs::start() { return recorder_ ? recorder_->start() : ""; }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/frame_writer.h"
 #include "host/options.h"
@@ -17,7 +18,9 @@ namespace host {
 
 class RunOutputs {
  public:
-  explicit RunOutputs(const Options& options);
+  // `gifColours`: all the colours a GIF recording will be given, when known
+  // (see Recorder).
+  explicit RunOutputs(const Options& options, std::vector<uint32_t> gifColours = {});
 
   // Starts what needs starting (ffmpeg); an error message, or empty.
   std::string start();

@@ -256,7 +256,7 @@ TEST(CliOptions, BadLinesNameTheirProblem) {
       {{"--record", "a.mp4", "--record-size", "x480"}, "--record-size: width not a number: \"\""},
       {{"--record", "a.mp4", "--record-size", "640x480x2"}, "--record-size: height not a number: \"480x2\""},
       {{"--record", "a.mp4", "--record-size", "641x480"}, "--record-size: width and height must be even: \"641x480\""},
-      {{"--record", "a.avi"}, "--record: the file name must end in .mp4, .mkv or .webm: \"a.avi\""},
+      {{"--record", "a.avi"}, "--record: the file name must end in .mp4, .mkv, .webm or .gif: \"a.avi\""},
       // what needs what, and what goes together
       {{"--record-size", "640x480"}, "--record-size: needs --record FILE"},
       {{"--capture", "raw"}, "--capture: needs --capture-dir DIR"},

@@ -26,16 +26,17 @@ TEST(HostProgress, TheLineSaysHowFarWhatRateWhatIsLeftAndTheSize) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {{0, std::nullopt, 0, std::nullopt}, "frame 0"},
-      {{1200, 3000, 2.0, std::nullopt}, "frame 1200/3000, 600 frames/s, 3 s left"},
-      {{3000, 3000, 4.0, std::nullopt}, "frame 3000/3000, 750 frames/s"},
-      {{70, 100'000'000, 1.0, std::nullopt}, "frame 70/100000000, 70 frames/s, 396:49:30 left"},
-      {{100, 10'000, 1.0, std::nullopt}, "frame 100/10000, 100 frames/s, 1:39 left"},
-      {{500, std::nullopt, 2.0, 0}, "frame 500, 250 frames/s, 0 bytes"},
-      {{500, std::nullopt, 2.0, 1023}, "frame 500, 250 frames/s, 1023 bytes"},
-      {{500, std::nullopt, 2.0, 1536}, "frame 500, 250 frames/s, 1.5 KiB"},
-      {{500, 600, 2.0, 150u << 20}, "frame 500/600, 250 frames/s, 0 s left, 150 MiB"},
-      {{500, 700, 2.0, 3ull << 30}, "frame 500/700, 250 frames/s, 1 s left, 3.0 GiB"},
+      {{"", 0, std::nullopt, 0, std::nullopt}, "frame 0"},
+      {{"colours: ", 10, std::nullopt, 1.0, std::nullopt}, "colours: frame 10, 10 frames/s"},
+      {{"", 1200, 3000, 2.0, std::nullopt}, "frame 1200/3000, 600 frames/s, 3 s left"},
+      {{"", 3000, 3000, 4.0, std::nullopt}, "frame 3000/3000, 750 frames/s"},
+      {{"", 70, 100'000'000, 1.0, std::nullopt}, "frame 70/100000000, 70 frames/s, 396:49:30 left"},
+      {{"", 100, 10'000, 1.0, std::nullopt}, "frame 100/10000, 100 frames/s, 1:39 left"},
+      {{"", 500, std::nullopt, 2.0, 0}, "frame 500, 250 frames/s, 0 bytes"},
+      {{"", 500, std::nullopt, 2.0, 1023}, "frame 500, 250 frames/s, 1023 bytes"},
+      {{"", 500, std::nullopt, 2.0, 1536}, "frame 500, 250 frames/s, 1.5 KiB"},
+      {{"", 500, 600, 2.0, 150u << 20}, "frame 500/600, 250 frames/s, 0 s left, 150 MiB"},
+      {{"", 500, 700, 2.0, 3ull << 30}, "frame 500/700, 250 frames/s, 1 s left, 3.0 GiB"},
   };
   for (const Case& c : cases) EXPECT_EQ(host::progressText(c.progress), c.text);
 }

@@ -1,11 +1,13 @@
 // Recordings through the real ffmpeg: every frame at 70.086 frames a second,
 // 4:3, in each container, in the VGA's colours, and still playable when the
-// run is interrupted.
+// run is interrupted; GIFs at the show's speed with every colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -168,6 +170,79 @@ TEST_F(HostRecord, DecodedFramesShowTheVgaColours) {
   }
 }
 
+// A GIF takes every second frame, each shown for 2 or 3 hundredths of a
+// second so that the running total stays on the show's clock, and keeps
+// every pixel's colour: each decoded frame is the captured frame with its
+// pixels repeated or left out. Both with one colour table for the file (a
+// run with an end, whose colours are looked at first) and with a table for
+// each frame (a run that Ctrl+C ends).
+TEST_F(HostRecord, GifPlaysAtTheShowsSpeedAndKeepsEveryColour) {
+  constexpr int WIDTH = 320, HEIGHT = 240;  // columns and rows left out, and some rows repeated
+  constexpr int LAST = 300;                 // the last frame captured
+  for (const bool interrupted : {false, true}) {
+    const fs::path captures = dir_ / (interrupted ? "interrupted" : "ended");
+    fs::create_directory(captures);
+    const fs::path gif = captures / "show.gif";
+    std::vector<std::string> args = {FISHTANK_BINARY,   "--headless",      "--record",
+                                     gif.string(),      "--record-size",   "320x240",
+                                     "--capture",       "rendered",        "--capture-dir",
+                                     captures.string(), "--capture-range", "0:" + std::to_string(LAST)};
+    if (!interrupted) args.insert(args.end(), {"--frames", std::to_string(LAST + 1)});
+    host_test::Process run(args);
+    ASSERT_TRUE(run.started());
+    if (interrupted) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      while (!fs::exists(captures / ("frame-000" + std::to_string(LAST) + ".png")) &&
+             std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      run.signal(SIGINT);
+    }
+    ASSERT_EQ(run.wait(), interrupted ? 130 : 0) << run.err();
+
+    const auto [probed, packets] =
+        host_test::runToEnd({"ffprobe", "-v", "error", "-show_entries", "packet=pts", "-of", "csv=p=0", gif.string()});
+    ASSERT_EQ(probed, 0);
+    std::vector<long> pts;
+    std::istringstream lines(packets);
+    for (std::string line; std::getline(lines, line);) pts.push_back(std::atol(line.c_str()));
+    ASSERT_GE(pts.size(), size_t(LAST / 2)) << "every second frame";
+    if (!interrupted) {
+      EXPECT_EQ(pts.size(), size_t(LAST / 2 + 1));
+    }
+    for (size_t k = 0; k < pts.size(); ++k) {
+      // Frame k starts at display frame 2k: 2k * 359,200 / 25,175,000 s,
+      // in hundredths, rounded.
+      const long exact = long((2 * k * 359200 * 100 * 2 + 25175000) / (2 * 25175000));
+      ASSERT_EQ(pts[k], exact) << "frame " << k;
+      if (k > 0) {
+        EXPECT_TRUE(pts[k] - pts[k - 1] == 2 || pts[k] - pts[k - 1] == 3) << "frame " << k;
+      }
+    }
+
+    const auto [decodedOk, decoded] = host_test::runToEnd({"ffmpeg", "-v", "error", "-i", gif.string(), "-fps_mode",
+                                                           "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(decodedOk, 0);
+    const size_t frameBytes = size_t(WIDTH) * HEIGHT * 3;
+    ASSERT_EQ(decoded.size(), pts.size() * frameBytes);
+    for (size_t k = 0; 2 * k <= size_t(LAST) && k < pts.size(); ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%06zu.png", 2 * k);
+      const host_test::Png shown = host_test::readPng(captures / name);
+      ASSERT_GT(shown.width, 0) << name;
+      int wrong = 0;
+      for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+          const int sx = (2 * x + 1) * shown.width / (2 * WIDTH), sy = (2 * y + 1) * shown.height / (2 * HEIGHT);
+          const char* got = decoded.data() + k * frameBytes + (size_t(y) * WIDTH + x) * 3;
+          const uint8_t* want = &shown.pixels[(size_t(sy) * shown.width + sx) * 3];
+          wrong += std::memcmp(got, want, 3) != 0;
+        }
+      ASSERT_EQ(wrong, 0) << (interrupted ? "a table a frame" : "one table") << ": pixels of GIF frame " << k
+                          << " not as in " << name;
+    }
+  }
+}
+
 TEST(HostRecordArguments, FfmpegIsToldTheExactRateAndTheFormat) {
   const std::vector<std::string> mkv = host::ffmpegArguments("mkv", {1280, 960}, true);
   auto after = [&mkv](const std::string& option) {
@@ -185,6 +260,7 @@ TEST(HostRecordArguments, FfmpegIsToldTheExactRateAndTheFormat) {
   EXPECT_EQ(mp4.back(), "pipe:1") << "without /proc, written straight on";
   EXPECT_NE(std::find(mp4.begin(), mp4.end(), "+frag_keyframe+empty_moov+default_base_moof"), mp4.end());
   EXPECT_EQ(host::containerOf("a/b.WebM"), "webm");
+  EXPECT_EQ(host::containerOf("show.GIF"), "gif");
   EXPECT_EQ(host::containerOf("a.mp4/b"), "");
   EXPECT_EQ(host::containerOf("show.avi"), "");
 }
