@@ -3,13 +3,17 @@
 # over a minute of the aquarium, for fishtank at --scale 1 and 2, and for
 # window_floor (tools/window_floor.cpp), the least an SDL window of this kind
 # costs on the same machine: asleep between frames, handling its events, and
-# showing a strip of changed pixels. The runs alternate, round after round,
-# so that a change in the machine's other load falls on all of them alike.
+# showing a strip of changed pixels. The X server's own time over the same
+# interval is measured too: it copies what the client sends, so it is part of
+# what a window costs. Only one client runs at a time. The runs alternate,
+# round after round, so that a change in the machine's other load falls on
+# all of them alike.
 #
 #   tools/window_cpu.sh [SECONDS [ROUNDS]]     default: 60 seconds, 2 rounds
 #
 # FISHTANK_CPU_BUILD_DIR is the optimised build to use (default build-cpu;
-# configured and built when needed).
+# configured and built when needed). FISHTANK_CPU_COMPARE names another
+# fishtank binary (an older build, say), measured in the same rounds.
 set -eu
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,7 +55,8 @@ done
 ticks=$(getconf CLK_TCK)
 cpu_time() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# measure PROGRAM ARGS...: the process's share of one core, in per cent.
+# measure PROGRAM ARGS...: the process's share of one core and the X
+# server's over the same interval, in per cent, as "CLIENT|SERVER".
 measure() {
   (cd /tmp && DISPLAY=":$display" exec "$@" > /dev/null 2>&1) &
   pid=$!
@@ -61,17 +66,26 @@ measure() {
     exit 1
   fi
   t0=$(cpu_time $pid)
+  x0=$(cpu_time $xvfb)
   w0=$(date +%s.%N)
   sleep "$seconds"
   t1=$(cpu_time $pid)
+  x1=$(cpu_time $xvfb)
   w1=$(date +%s.%N)
   kill -TERM $pid
   wait $pid || true
-  awk -v a="$t0" -v b="$t1" -v u="$w0" -v v="$w1" -v hz="$ticks" \
-    'BEGIN {printf "%.2f", 100 * (b - a) / hz / (v - u)}'
+  awk -v a="$t0" -v b="$t1" -v c="$x0" -v d="$x1" -v u="$w0" -v v="$w1" -v hz="$ticks" \
+    'BEGIN {printf "%.2f|%.2f", 100 * (b - a) / hz / (v - u), 100 * (d - c) / hz / (v - u)}'
 }
 
 set -- "window_floor sleep" "window_floor events" "window_floor strip" "fishtank --scale 1" "fishtank --scale 2"
+if [ -n "${FISHTANK_CPU_COMPARE:-}" ]; then
+  if [ ! -x "$FISHTANK_CPU_COMPARE" ]; then
+    echo "window_cpu.sh: FISHTANK_CPU_COMPARE: $FISHTANK_CPU_COMPARE is not an executable file" >&2
+    exit 2
+  fi
+  set -- "$@" "compare --scale 1" "compare --scale 2"
+fi
 results=$(mktemp)
 trap 'kill $xvfb 2> /dev/null || true; rm -f "$results"' EXIT INT TERM
 round=1
@@ -79,14 +93,34 @@ while [ $round -le "$rounds" ]; do
   for run in "$@"; do
     program=${run%% *}
     args=${run#* }
+    path=$build_dir/$program
+    [ "$program" = compare ] && path=$FISHTANK_CPU_COMPARE
     # shellcheck disable=SC2086 # the arguments are split on purpose
-    share=$(measure "$build_dir/$program" $args)
-    echo "$run|$share" >> "$results"
-    echo "round $round: $run: $share % of one core" >&2
+    shares=$(measure "$path" $args)
+    echo "$run|$shares" >> "$results"
+    echo "round $round: $run: ${shares%|*} % of one core, the X server ${shares#*|} %" >&2
   done
   round=$((round + 1))
 done
 
-echo "CPU over ${seconds} s of the aquarium, whole process, $rounds rounds (load average now $(cut -d' ' -f1 /proc/loadavg)):"
-awk -F'|' '{sum[$1] += $2; n[$1]++; all[$1] = all[$1] " " $2; if (!($1 in seen)) {seen[$1] = 1; order[++k] = $1}}
-  END {for (i = 1; i <= k; i++) printf "  %-22s %5.2f %%   (%s )\n", order[i], sum[order[i]] / n[order[i]], all[order[i]]}' "$results"
+echo "CPU over ${seconds} s of the aquarium, % of one core, whole process, $rounds rounds (load average now $(cut -d' ' -f1 /proc/loadavg)):"
+echo "  median (min-max) of the client, the X server, and both; both above window_floor strip's both"
+awk -F'|' '
+  function median(list, count,   v, m, i, j, t) {
+    m = split(list, v, " ")
+    for (i = 2; i <= m; i++) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    lo = v[1]; hi = v[m]
+    return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
+  }
+  function show(list,   m) { m = median(list); return sprintf("%5.2f (%.2f-%.2f)", m, lo, hi) }
+  {
+    if (!($1 in seen)) { seen[$1] = 1; order[++k] = $1 }
+    client[$1] = client[$1] " " $2; server[$1] = server[$1] " " $3; both[$1] = both[$1] " " ($2 + $3)
+  }
+  END {
+    floor = ("window_floor strip" in both) ? median(both["window_floor strip"]) : 0
+    for (i = 1; i <= k; i++) {
+      r = order[i]
+      printf "  %-20s %s  X %s  both %s  %+5.2f\n", r, show(client[r]), show(server[r]), show(both[r]), median(both[r]) - floor
+    }
+  }' "$results"
