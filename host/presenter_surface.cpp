@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <span>
 #include <vector>
 
+#include "host/change_rects.h"
 #include "host/presenter.h"
 #include "host/surface_rows.h"
 
@@ -35,24 +35,21 @@ class SurfacePresenter : public Presenter {
       return true;
     }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    // Each band of window rows that changed is sent as one rectangle around
-    // its changed blocks: few requests, and the display copies a little more.
+    // Each run of changed blocks goes to the display as a rectangle, with the
+    // same run in the rows below: the display copies only what changed.
     const int bw = width_ / ROW_BLOCKS;
-    int bandStart = 0;
-    BlockMask bandBlocks = 0;
     all_ = false;
-    for (int dy = 0; dy <= dst_.h; ++dy) {
-      const BlockMask mask = dy < dst_.h ? changedBlocks(frame, rows_[size_t(dy)]) : BlockMask(0);
-      if (mask == 0) {
-        if (bandBlocks != 0) addRect(bandBlocks, bw, bandStart, dy);
-        bandBlocks = 0;
-        continue;
-      }
-      if (bandBlocks == 0) bandStart = dy;
-      bandBlocks |= mask;
+    changeRects_.begin();
+    for (int dy = 0; dy < dst_.h; ++dy) {
+      const BlockMask mask = changedBlocks(frame, rows_[size_t(dy)]);
+      changeRects_.addRow(mask);
       forEachRun(mask, [&](int first, int end) {
         drawRow(surface, dy, startOf_[size_t(first * bw)], endOf_[size_t(end * bw)]);
       });
+    }
+    for (const BlockRect& r : changeRects_.end()) {
+      const int x0 = startOf_[size_t(r.first * bw)], x1 = endOf_[size_t(r.end * bw)];
+      if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + r.top, x1 - x0, r.bottom - r.top});
     }
     finishRows();
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -115,13 +112,6 @@ class SurfacePresenter : public Presenter {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
 
-  // The rectangle of window rows [y0, y1) from the first to the last block in mask.
-  void addRect(BlockMask mask, int bw, int y0, int y1) {
-    const int first = std::countr_zero(mask), end = 64 - std::countl_zero(mask);
-    const int x0 = startOf_[size_t(first * bw)], x1 = endOf_[size_t(end * bw)];
-    if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + y0, x1 - x0, y1 - y0});
-  }
-
   // Window columns [x0, x1) of picture row dy.
   void drawRow(SDL_Surface* surface, int dy, int x0, int x1) {
     const Tap& row = rows_[size_t(dy)];
@@ -160,6 +150,7 @@ class SurfacePresenter : public Presenter {
   std::vector<int> columnOf_, startOf_, endOf_;
   bool plainColumns_ = false;  // each window column from one picture column
   bool sameColumns_ = false;   // and one window column for each picture column
+  ChangeRects changeRects_;
   std::vector<SDL_Rect> rects_;
   bool all_ = true;  // the next present sends the whole window
 };

@@ -1,0 +1,71 @@
+// The rectangles sent for a changed picture: the same run of blocks down
+// neighbouring rows is one rectangle, any other difference starts a new
+// one, and together they cover exactly the changed blocks, each once.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "host/change_rects.h"
+
+namespace {
+
+using host::BlockMask;
+using host::BlockRect;
+
+std::vector<BlockRect> rectsOf(const std::vector<BlockMask>& rows) {
+  host::ChangeRects rects;
+  rects.begin();
+  for (const BlockMask m : rows) rects.addRow(m);
+  return rects.end();
+}
+
+TEST(HostChangeRects, OneRectanglePerRunAndRowsOfTheSameRun) {
+  struct Case {
+    const char* what;
+    std::vector<BlockMask> rows;
+    std::vector<BlockRect> want;  // in the order they close
+  };
+  const Case cases[] = {
+      {"nothing changed", {0, 0, 0}, {}},
+      {"one block", {0, 0b100, 0}, {{2, 3, 1, 2}}},
+      {"a run down three rows, to the last", {0, 0b110, 0b110, 0b110}, {{1, 3, 1, 4}}},
+      {"two runs of a row apart", {0b1100'0011}, {{0, 2, 0, 1}, {6, 8, 0, 1}}},
+      {"a run grows: a new rectangle", {0b0110, 0b1110}, {{1, 3, 0, 1}, {1, 4, 1, 2}}},
+      {"a run moves on by a block", {0b0011, 0b0110}, {{0, 2, 0, 1}, {1, 3, 1, 2}}},
+      {"one of two runs goes on", {0b1'0011, 0b1'0000, 0b1'0000}, {{0, 2, 0, 1}, {4, 5, 0, 3}}},
+      {"a gap of rows ends a run", {0b1, 0, 0b1}, {{0, 1, 0, 1}, {0, 1, 2, 3}}},
+      {"the whole row", {host::ALL_BLOCKS, host::ALL_BLOCKS}, {{0, host::ROW_BLOCKS, 0, 2}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rectsOf(c.rows), c.want) << c.what;
+}
+
+TEST(HostChangeRects, CoverExactlyTheChangedBlocksOnce) {
+  // Runs that mostly go on from row to row, as a moving picture's do, with
+  // some changing and some rows with nothing.
+  std::mt19937_64 random(18);
+  std::vector<BlockMask> rows(300);
+  BlockMask m = 0;
+  for (BlockMask& row : rows) {
+    if (random() % 4 == 0) m = random() & random() & host::ALL_BLOCKS;
+    row = random() % 7 == 0 ? 0 : m;
+  }
+  host::ChangeRects rects;
+  for (int pass = 0; pass < 2; ++pass) {  // begin() starts afresh
+    rects.begin();
+    for (const BlockMask row : rows) rects.addRow(row);
+    std::vector<BlockMask> covered(rows.size());
+    for (const BlockRect& r : rects.end()) {
+      ASSERT_LT(r.first, r.end);
+      ASSERT_LT(r.top, r.bottom);
+      const BlockMask blocks = ((BlockMask(1) << r.end) - 1) & ~((BlockMask(1) << r.first) - 1);
+      for (int y = r.top; y < r.bottom; ++y) {
+        ASSERT_EQ(covered[size_t(y)] & blocks, 0u) << "row " << y << " covered twice";
+        covered[size_t(y)] |= blocks;
+      }
+    }
+    EXPECT_EQ(covered, rows);
+  }
+}
+
+}  // namespace
