@@ -122,8 +122,13 @@ class SurfacePresenter : public Presenter {
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
       const std::span<uint32_t> px(reinterpret_cast<uint32_t*>(out) + dst_.x, size_t(dst_.w));
-      if (row.weight == 0 && plainColumns_ && !dark) {
-        copyRow(a, sameColumns_ ? std::span<const int>() : columnOf_, f->Amask, px, x0, x1);
+      if (plainColumns_ && !dark) {
+        const std::span<const int> columns = sameColumns_ ? std::span<const int>() : columnOf_;
+        if (row.weight == 0) {
+          copyRow(a, columns, f->Amask, px, x0, x1);
+        } else {
+          mixRows(a, b, row.weight, columns, f->Amask, px, x0, x1);
+        }
         return;
       }
       blendRow(a, b, row.weight, columns_, f->Amask, px, x0, x1);

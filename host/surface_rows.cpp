@@ -6,32 +6,6 @@
 
 namespace host {
 
-void copyRow(std::span<const uint32_t> src, std::span<const int> columnOf, uint32_t alpha, std::span<uint32_t> out,
-             int x0, int x1) {
-  const bool same = columnOf.empty();
-  auto colour = [&](int x) { return src[size_t(same ? x : columnOf[size_t(x)])] | alpha; };
-  int x = x0;
-#if defined(__SSE2__)
-  // Four at a time from the first 16-byte boundary on.
-  for (; x < x1 && (reinterpret_cast<uintptr_t>(out.data() + x) & 15) != 0; ++x) out[size_t(x)] = colour(x);
-  const __m128i a = _mm_set1_epi32(int(alpha));
-  for (; x + 4 <= x1; x += 4) {
-    const __m128i four =
-        same ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(src.data() + x))
-             : _mm_set_epi32(int(src[size_t(columnOf[size_t(x) + 3])]), int(src[size_t(columnOf[size_t(x) + 2])]),
-                             int(src[size_t(columnOf[size_t(x) + 1])]), int(src[size_t(columnOf[size_t(x)])]));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out.data() + x), _mm_or_si128(four, a));
-  }
-#endif
-  for (; x < x1; ++x) out[size_t(x)] = colour(x);
-}
-
-void finishRows() {
-#if defined(__SSE2__)
-  _mm_sfence();  // the streamed stores before anything that follows
-#endif
-}
-
 namespace {
 
 // Each channel of a and b, b with the share w of 256.
@@ -41,7 +15,72 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
   return rb | g;
 }
 
+// out[x] = one(x) for x in [x0, x1); four at a time from the first 16-byte
+// boundary on, four(x) giving out[x..x + 3], stored past the cache.
+template <class One, class Four>
+void streamRow(std::span<uint32_t> out, int x0, int x1, One one, [[maybe_unused]] Four four) {
+  int x = x0;
+#if defined(__SSE2__)
+  for (; x < x1 && (reinterpret_cast<uintptr_t>(out.data() + x) & 15) != 0; ++x) out[size_t(x)] = one(x);
+  for (; x + 4 <= x1; x += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(out.data() + x), four(x));
+#endif
+  for (; x < x1; ++x) out[size_t(x)] = one(x);
+}
+
+#if defined(__SSE2__)
+// row[columnOf[x..x + 3]], or row[x..x + 3] with columnOf empty.
+__m128i fourOf(std::span<const uint32_t> row, std::span<const int> columnOf, int x) {
+  if (columnOf.empty()) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + x));
+  const int* c = columnOf.data() + x;
+  return _mm_set_epi32(int(row[size_t(c[3])]), int(row[size_t(c[2])]), int(row[size_t(c[1])]), int(row[size_t(c[0])]));
+}
+#endif
+
 }  // namespace
+
+void copyRow(std::span<const uint32_t> src, std::span<const int> columnOf, uint32_t alpha, std::span<uint32_t> out,
+             int x0, int x1) {
+  const bool same = columnOf.empty();
+  auto one = [&](int x) { return src[size_t(same ? x : columnOf[size_t(x)])] | alpha; };
+#if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi32(int(alpha));
+  streamRow(out, x0, x1, one, [&](int x) { return _mm_or_si128(fourOf(src, columnOf, x), a); });
+#else
+  streamRow(out, x0, x1, one, 0);
+#endif
+}
+
+void mixRows(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, std::span<const int> columnOf,
+             uint32_t alpha, std::span<uint32_t> out, int x0, int x1) {
+  const bool same = columnOf.empty();
+  auto one = [&](int x) {
+    const size_t c = size_t(same ? x : columnOf[size_t(x)]);
+    return mix(a[c], b[c], weight) | alpha;
+  };
+#if defined(__SSE2__)
+  // Each channel as a 16-bit lane: a * (256 - weight) + b * weight + 128
+  // stays below 65,536, so the lanes never carry.
+  const __m128i wa = _mm_set1_epi16(short(256 - weight)), wb = _mm_set1_epi16(short(weight));
+  const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128(), al = _mm_set1_epi32(int(alpha));
+  auto lanes = [&](__m128i x, __m128i y) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wa), _mm_mullo_epi16(y, wb)), half), 8);
+  };
+  streamRow(out, x0, x1, one, [&](int x) {
+    const __m128i p = fourOf(a, columnOf, x), q = fourOf(b, columnOf, x);
+    const __m128i low = lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
+    const __m128i high = lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
+    return _mm_or_si128(_mm_packus_epi16(low, high), al);
+  });
+#else
+  streamRow(out, x0, x1, one, 0);
+#endif
+}
+
+void finishRows() {
+#if defined(__SSE2__)
+  _mm_sfence();  // the streamed stores before anything that follows
+#endif
+}
 
 uint32_t blendPixel(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, const Tap& t) {
   // Most window pixels lie inside a picture pixel, across or down.

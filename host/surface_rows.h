@@ -17,6 +17,11 @@ void copyRow(std::span<const uint32_t> src, std::span<const int> columnOf, uint3
              int x0, int x1);
 void finishRows();
 
+// The same for a window row between two picture rows: out[x] is the mix of
+// a[columnOf[x]] and b[columnOf[x]], b with the share `weight` of 256, | alpha.
+void mixRows(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, std::span<const int> columnOf,
+             uint32_t alpha, std::span<uint32_t> out, int x0, int x1);
+
 // The colour of one window pixel: the column's taps of row a blended with
 // those of row b, which has the share `weight` of 256.
 uint32_t blendPixel(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, const Tap& column);
