@@ -61,7 +61,7 @@ struct Measure : vpc::FrameObserver {
         for (int x = 0; x < image.width; ++x) changedPixels += a[x] != b[x];
       }
     }
-    previous = image.rgb;
+    previous.assign(image.rgb.begin(), image.rgb.end());
   }
 };
 

@@ -2,10 +2,29 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace vpc {
+
+// Memory for a picture that starts on a cache line, so that each block of
+// dots the scan-out redraws fills whole lines and touches no more of them.
+template <class T>
+struct CacheLineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t ALIGNMENT{64};
+  CacheLineAllocator() = default;
+  template <class U>
+  CacheLineAllocator(const CacheLineAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), ALIGNMENT)); }
+  void deallocate(T* p, size_t) { ::operator delete(p, ALIGNMENT); }
+  template <class U>
+  bool operator==(const CacheLineAllocator<U>&) const {
+    return true;
+  }
+};
 
 // What of a frame is captured: the picture as the monitor showed it, the
 // screen bytes with their palette (mode 0x13), both, or nothing.
@@ -17,9 +36,9 @@ struct FrameImage {
   uint64_t number = 0;
   uint8_t mode = 0x03;
   bool hasRendered = false;
-  int width = 0;              // 640 in mode 0x13, 720 in text mode
-  int height = 0;             // 400
-  std::vector<uint32_t> rgb;  // 0x00RRGGBB, row by row
+  int width = 0;                                            // 640 in mode 0x13, 720 in text mode
+  int height = 0;                                           // 400
+  std::vector<uint32_t, CacheLineAllocator<uint32_t>> rgb;  // 0x00RRGGBB, row by row
   // When the previous frame was rendered too, in the same mode: per line, the
   // fortieths of it (bit b: dots b * width / 40 up to the next; 16 dots in
   // mode 0x13, two characters in text mode) in which it may differ from that

@@ -37,7 +37,6 @@ void Monitor::beginFrame(uint64_t number, uint8_t mode, bool rendered, bool raw,
     events_.clear();
     previousEventNext_ = 0;
     shownRows_.resize(200 * 320);
-    firstLines_.resize(200 * 320);
     previousLineUncertain_ = lineUncertain_;
     lineUncertain_.fill(false);
     if (incremental_) {
@@ -102,7 +101,7 @@ void Monitor::scanned(uint32_t y, uint32_t fromDot, uint32_t toDot, const uint8_
 void Monitor::scannedSpan(uint32_t y, uint32_t fromDot, uint32_t toDot, const uint8_t* row, const uint32_t* rgb) {
   const uint32_t k = y / 2;
   uint8_t* shown = shownRows_.data() + k * 320;
-  uint8_t* first = firstLines_.data() + k * 320;
+  uint8_t* first = firstLine_.data();
   uint32_t* out = image_.rgb.data() + size_t(y) * 640;
   const uint32_t firstPixel = fromDot / 2, endPixel = (toDot + 1) / 2, count = endPixel - firstPixel;
   if ((fromDot & 1) != 0 && row[firstPixel] != splitIndex_) lineUncertain_[y] = true;
@@ -130,26 +129,30 @@ void Monitor::scannedSpan(uint32_t y, uint32_t fromDot, uint32_t toDot, const ui
     // index differ.
     uint64_t blocks = 0;
     forEachPixel(changed, [&](uint32_t p) {
-      const uint32_t d0 = std::max(2 * p, fromDot), d1 = std::min(2 * p + 2, toDot);
       const uint32_t colour = rgb[row[p]];
-      for (uint32_t d = d0; d < d1; ++d) out[d] = colour;
-      blocks |= uint64_t(1) << (d0 / BLOCK_DOTS);
+      if (2 * p >= fromDot && 2 * p + 2 <= toDot) {
+        const uint64_t both = colour * 0x1'0000'0001u;  // the pixel's two dots in one store
+        std::memcpy(out + 2 * p, &both, sizeof both);
+      } else {
+        out[std::max(2 * p, fromDot)] = colour;  // the span holds one of its dots
+      }
+      blocks |= uint64_t(1) << (2 * p / BLOCK_DOTS);
     });
     image_.changedBlocks[y] |= blocks;
   }
 
   if ((y & 1) == 0) {
     // The first line: kept aside only once it differs from the last frame.
-    if (fromDot == 0) firstLineDiffers_[k] = false;
-    if (!same && !firstLineDiffers_[k]) {
+    if (fromDot == 0) firstLineDiffers_ = false;
+    if (!same && !firstLineDiffers_) {
       std::memcpy(first, shown, firstPixel);
-      firstLineDiffers_[k] = true;
+      firstLineDiffers_ = true;
     }
-    if (firstLineDiffers_[k]) std::memcpy(first + firstPixel, row + firstPixel, count);
+    if (firstLineDiffers_) std::memcpy(first + firstPixel, row + firstPixel, count);
     return;
   }
   // The second line: did the first show the same?
-  const bool likeFirst = firstLineDiffers_[k] ? !anyPixel(differingPixels(row, first, firstPixel, endPixel)) : same;
+  const bool likeFirst = firstLineDiffers_ ? !anyPixel(differingPixels(row, first, firstPixel, endPixel)) : same;
   if (!likeFirst) lineUncertain_[y - 1] = true;
   // A pixel is kept once both its dots are scanned.
   const uint32_t done = toDot / 2;

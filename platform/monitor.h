@@ -86,8 +86,10 @@ class Monitor {
   std::array<uint32_t, 256> shadowRgb_{};  // the last frame's colours at the beam
   std::bitset<256> differs_;               // entries whose colour differs from the shadow
   std::vector<uint8_t> shownRows_;         // 200 rows of 320 indices, as the row's second line showed them
-  std::vector<uint8_t> firstLines_;        // the same for the first line, where it differed from shownRows_
-  std::array<bool, 200> firstLineDiffers_{};
+  // The row being scanned: its first line, where it differed from shownRows_
+  // (the second line follows at once, so one row is enough).
+  std::array<uint8_t, 320> firstLine_{};
+  bool firstLineDiffers_ = false;
   // Each row's difference from shownRows_, while neither has changed since:
   // the memory holds still while the beam scans without a pause.
   uint64_t scanEpoch_ = 1;

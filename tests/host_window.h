@@ -101,7 +101,9 @@ inline Picture headlessFrame(uint64_t n) {
       if (f > want) throw vpc::RunStopped{0};
       return f == want ? vpc::Capture::rendered : vpc::Capture::none;
     }
-    void frameScanned(const vpc::FrameImage& i) override { picture = {i.width, i.height, i.rgb}; }
+    void frameScanned(const vpc::FrameImage& i) override {
+      picture = {i.width, i.height, {i.rgb.begin(), i.rgb.end()}};
+    }
   } grab;
   grab.want = n;
   vpc::VirtualPc pc;
