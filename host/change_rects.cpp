@@ -4,6 +4,7 @@ namespace host {
 
 void ChangeRects::begin() {
   row_ = 0;
+  last_ = 0;
   open_.clear();
   done_.clear();
 }
@@ -14,10 +15,11 @@ void ChangeRects::close(BlockRect r) {
 }
 
 void ChangeRects::addRow(BlockMask changed) {
-  if (changed == 0 && open_.empty()) {
+  if (changed == last_) {  // each open rectangle goes on, or there are none
     ++row_;
     return;
   }
+  last_ = changed;
   // Runs and open rectangles are both in order and apart, so one pass pairs them.
   next_.clear();
   size_t i = 0;

@@ -30,6 +30,7 @@ class ChangeRects {
   void close(BlockRect r);
 
   int row_ = 0;
+  BlockMask last_ = 0;                  // the row before's changes: the runs of the open rectangles
   std::vector<BlockRect> open_, next_;  // reaching the last row added, left to right
   std::vector<BlockRect> done_;
 };

@@ -103,7 +103,8 @@ class SurfacePresenter : public Presenter {
     endOf_.assign(size_t(width_) + 1, dst_.w);
     for (int dx = 0, start = 0, end = 0; dx < dst_.w; ++dx) {
       const Tap& t = columns_[size_t(dx)];
-      for (; start <= t.second; ++start) startOf_[size_t(start)] = dx;
+      const int last = t.weight == 0 ? t.first : t.second;  // the last picture column it takes from
+      for (; start <= last; ++start) startOf_[size_t(start)] = dx;
       for (; end <= t.first; ++end) endOf_[size_t(end)] = dx;
     }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);

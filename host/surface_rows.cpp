@@ -15,16 +15,20 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
   return rb | g;
 }
 
-// out[x] = one(x) for x in [x0, x1); four at a time from the first 16-byte
-// boundary on, four(x) giving out[x..x + 3], stored past the cache.
+// out[x] = one(x) for x in [x0, x1), stored past the cache; four at a time
+// from the first 16-byte boundary on, four(x) giving out[x..x + 3].
 template <class One, class Four>
 void streamRow(std::span<uint32_t> out, int x0, int x1, One one, [[maybe_unused]] Four four) {
   int x = x0;
 #if defined(__SSE2__)
-  for (; x < x1 && (reinterpret_cast<uintptr_t>(out.data() + x) & 15) != 0; ++x) out[size_t(x)] = one(x);
+  // One at a time too: a plain store would first read the line from memory.
+  auto single = [&](int at) { _mm_stream_si32(reinterpret_cast<int*>(out.data() + at), int(one(at))); };
+  for (; x < x1 && (reinterpret_cast<uintptr_t>(out.data() + x) & 15) != 0; ++x) single(x);
   for (; x + 4 <= x1; x += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(out.data() + x), four(x));
-#endif
+  for (; x < x1; ++x) single(x);
+#else
   for (; x < x1; ++x) out[size_t(x)] = one(x);
+#endif
 }
 
 #if defined(__SSE2__)
