@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/intro.h"
+#include "host/bmp_frame.h"
+#include "host/gif_frames.h"
 #include "host/png_file.h"
 #include "host/scaler.h"
 #include "platform/virtual_pc.h"
@@ -129,7 +131,7 @@ std::vector<uint32_t> testPicture(int w, int h) {
   return p;
 }
 
-// A frame scaled for the video (1280x960) or a screenshot (640x480).
+// A frame scaled for a screenshot (640x480).
 void BM_HostScale(benchmark::State& state) {
   const int outW = int(state.range(0)), outH = outW * 3 / 4;
   const std::vector<uint32_t> in = testPicture(640, 400);
@@ -140,7 +142,37 @@ void BM_HostScale(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_HostScale)->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostScale)->Arg(640)->Unit(benchmark::kMillisecond);
+
+// A frame as the recorder sends it to ffmpeg: a BMP image of 640x400 for a
+// video; for a GIF scaled to 640x480 and indexed, with one table for the
+// file (1) or a table of its own (0).
+void BM_HostRecordFrame(benchmark::State& state) {
+  vpc::FrameImage image;
+  image.hasRendered = true;
+  image.width = 640;
+  image.height = 400;
+  // Bands of 64 colours, as the aquarium's.
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) image.rgb.push_back(uint32_t(0x040404 * ((x / 40 + y / 25) % 64)));
+  std::vector<uint8_t> out;
+  if (state.range(0) < 0) {
+    for (auto _ : state) {
+      host::writeBmp(image, out);
+      benchmark::DoNotOptimize(out.data());
+    }
+    return;
+  }
+  std::vector<uint32_t> colours;
+  if (state.range(0) == 1)
+    for (uint32_t i = 0; i < 64; ++i) colours.push_back(0x040404 * i);
+  host::GifFrames gif({640, 480}, colours);
+  for (auto _ : state) {
+    gif.write(image, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_HostRecordFrame)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A captured frame as PNG: the rendered 640x400 picture.
 void BM_HostPngRendered(benchmark::State& state) {
