@@ -10,6 +10,10 @@
 namespace host {
 namespace {
 
+// A rectangle sent to the display costs it and us about as much as copying
+// a few hundred pixels more: near ones are joined up to that many.
+constexpr int JOIN_WASTE_PIXELS = 512;
+
 class SurfacePresenter : public Presenter {
  public:
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
@@ -36,7 +40,8 @@ class SurfacePresenter : public Presenter {
     }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     // Each run of changed blocks goes to the display as a rectangle, with the
-    // same run in the rows below: the display copies only what changed.
+    // same run in the rows below, and near rectangles as one: the display
+    // copies little more than what changed, in few requests.
     const int bw = width_ / ROW_BLOCKS;
     all_ = false;
     changeRects_.begin();
@@ -47,7 +52,8 @@ class SurfacePresenter : public Presenter {
         drawRow(surface, dy, startOf_[size_t(first * bw)], endOf_[size_t(end * bw)]);
       });
     }
-    for (const BlockRect& r : changeRects_.end()) {
+    const int blockPixels = std::max(1, dst_.w / ROW_BLOCKS);
+    for (const BlockRect& r : changeRects_.end(JOIN_WASTE_PIXELS / blockPixels)) {
       const int x0 = startOf_[size_t(r.first * bw)], x1 = endOf_[size_t(r.end * bw)];
       if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + r.top, x1 - x0, r.bottom - r.top});
     }

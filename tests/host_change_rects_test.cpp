@@ -1,9 +1,11 @@
 // The rectangles sent for a changed picture: the same run of blocks down
 // neighbouring rows is one rectangle, any other difference starts a new
-// one, and together they cover exactly the changed blocks, each once.
+// one, and together they cover exactly the changed blocks, each once;
+// rectangles near each other are joined when that adds little.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "host/change_rects.h"
@@ -13,11 +15,11 @@ namespace {
 using host::BlockMask;
 using host::BlockRect;
 
-std::vector<BlockRect> rectsOf(const std::vector<BlockMask>& rows) {
+std::vector<BlockRect> rectsOf(const std::vector<BlockMask>& rows, int maxWaste = 0) {
   host::ChangeRects rects;
   rects.begin();
   for (const BlockMask m : rows) rects.addRow(m);
-  return rects.end();
+  return rects.end(maxWaste);
 }
 
 TEST(HostChangeRects, OneRectanglePerRunAndRowsOfTheSameRun) {
@@ -40,7 +42,24 @@ TEST(HostChangeRects, OneRectanglePerRunAndRowsOfTheSameRun) {
   for (const Case& c : cases) EXPECT_EQ(rectsOf(c.rows), c.want) << c.what;
 }
 
-TEST(HostChangeRects, CoverExactlyTheChangedBlocksOnce) {
+TEST(HostChangeRects, NearRectanglesAreJoinedWhenThatAddsLittle) {
+  struct Case {
+    const char* what;
+    std::vector<BlockMask> rows;
+    int maxWaste;
+    std::vector<BlockRect> want;
+  };
+  const Case cases[] = {
+      {"a gap of one block down two rows: 2 blocks more", {0b1011, 0b1011}, 2, {{0, 4, 0, 2}}},
+      {"the same, allowed 1", {0b1011, 0b1011}, 1, {{0, 2, 0, 2}, {3, 4, 0, 2}}},
+      {"a run moving on by a block", {0b0011, 0b0110}, 2, {{0, 3, 0, 2}}},
+      {"two joined, then a third", {0b0001, 0b0010, 0b0100}, 4, {{0, 3, 0, 3}}},
+      {"far apart", {0b1, 0, 0, 0b1000'0000}, 4, {{0, 1, 0, 1}, {7, 8, 3, 4}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rectsOf(c.rows, c.maxWaste), c.want) << c.what;
+}
+
+TEST(HostChangeRects, CoverEveryChangedBlock) {
   // Runs that mostly go on from row to row, as a moving picture's do, with
   // some changing and some rows with nothing.
   std::mt19937_64 random(18);
@@ -51,20 +70,31 @@ TEST(HostChangeRects, CoverExactlyTheChangedBlocksOnce) {
     row = random() % 7 == 0 ? 0 : m;
   }
   host::ChangeRects rects;
-  for (int pass = 0; pass < 2; ++pass) {  // begin() starts afresh
+  size_t exact = 0;
+  for (const int maxWaste : {0, 0, 6, 60}) {  // 0 twice: begin() starts afresh
+    SCOPED_TRACE("maxWaste " + std::to_string(maxWaste));
     rects.begin();
     for (const BlockMask row : rows) rects.addRow(row);
+    const std::vector<BlockRect>& result = rects.end(maxWaste);
     std::vector<BlockMask> covered(rows.size());
-    for (const BlockRect& r : rects.end()) {
+    for (const BlockRect& r : result) {
       ASSERT_LT(r.first, r.end);
       ASSERT_LT(r.top, r.bottom);
       const BlockMask blocks = ((BlockMask(1) << r.end) - 1) & ~((BlockMask(1) << r.first) - 1);
       for (int y = r.top; y < r.bottom; ++y) {
-        ASSERT_EQ(covered[size_t(y)] & blocks, 0u) << "row " << y << " covered twice";
+        if (maxWaste == 0) {
+          ASSERT_EQ(covered[size_t(y)] & blocks, 0u) << "row " << y << " covered twice";
+        }
         covered[size_t(y)] |= blocks;
       }
     }
-    EXPECT_EQ(covered, rows);
+    if (maxWaste == 0) {
+      EXPECT_EQ(covered, rows) << "exactly the changed blocks";
+      exact = result.size();
+    } else {
+      for (size_t y = 0; y < rows.size(); ++y) ASSERT_EQ(covered[y] & rows[y], rows[y]) << "row " << y;
+      EXPECT_LT(result.size(), exact) << "some joined";
+    }
   }
 }
 
