@@ -41,12 +41,12 @@ void appendWrapped(std::string& out, std::string_view text, size_t indent, size_
   out += '\n';
 }
 
-std::string label(const OptionSpec& spec) {
+std::string label(const OptionSpec& entry) {
   std::string s = "  ";
-  s += spec.name;
-  if (!spec.alias.empty()) s.append(", ").append(spec.alias);
-  if (spec.takes == Takes::value) s.append(" ").append(spec.valueName);
-  if (spec.takes == Takes::optionalValue) s.append("[=").append(spec.valueName).append("]");
+  s += entry.name;
+  if (!entry.alias.empty()) s.append(", ").append(entry.alias);
+  if (entry.takes == Takes::value) s.append(" ").append(entry.valueName);
+  if (entry.takes == Takes::optionalValue) s.append("[=").append(entry.valueName).append("]");
   return s;
 }
 
@@ -54,22 +54,22 @@ std::string label(const OptionSpec& spec) {
 
 std::string optionHelp(std::span<const OptionSpec> table, std::span<const SectionNote> notes) {
   std::vector<std::string_view> sections;
-  for (const OptionSpec& spec : table)
-    if (std::find(sections.begin(), sections.end(), spec.section) == sections.end()) sections.push_back(spec.section);
+  for (const OptionSpec& entry : table)
+    if (std::find(sections.begin(), sections.end(), entry.section) == sections.end()) sections.push_back(entry.section);
   std::string out;
   for (const std::string_view section : sections) {
     out += '\n';
     out += section;
     out += ":\n";
-    for (const OptionSpec& spec : table) {
-      if (spec.section != section) continue;
-      const std::string head = label(spec);
+    for (const OptionSpec& entry : table) {
+      if (entry.section != section) continue;
+      const std::string head = label(entry);
       out += head;
       if (head.size() + 1 >= HELP_COLUMN) {
         out += '\n';
-        appendWrapped(out, spec.help, HELP_COLUMN, 0);
+        appendWrapped(out, entry.help, HELP_COLUMN, 0);
       } else {
-        appendWrapped(out, spec.help, HELP_COLUMN, head.size());
+        appendWrapped(out, entry.help, HELP_COLUMN, head.size());
       }
     }
     for (const SectionNote& note : notes)

@@ -22,33 +22,33 @@ class LineReader {
         spelling = arg.substr(0, eq);
         value = arg.substr(eq + 1);
       }
-      const OptionSpec* spec = find(spelling);
-      if (spec == nullptr) {
+      const OptionSpec* entry = find(spelling);
+      if (entry == nullptr) {
         if (spelling.size() > 1 && spelling[0] == '-' && spelling != "--")
           return "unknown option: " + quoted(spelling) + " (see --help)";
         return "unexpected argument: " + quoted(arg);
       }
       const std::string name(spelling);
-      if (!spec->repeatable && given(*spec)) return name + ": given more than once";
-      given_.push_back(spec);
-      if (spec->takes == Takes::nothing && value) return name + ": takes no value";
-      if (spec->takes == Takes::optionalValue && !value) value = spec->implicitValue;
-      if (spec->takes == Takes::value && !value) {
+      if (!entry->repeatable && given(*entry)) return name + ": given more than once";
+      given_.push_back(entry);
+      if (entry->takes == Takes::nothing && value) return name + ": takes no value";
+      if (entry->takes == Takes::optionalValue && !value) value = entry->implicitValue;
+      if (entry->takes == Takes::value && !value) {
         // A following option is never taken as a value: "--capture-dir --headless"
         // is a forgotten directory, not a directory named "--headless".
         if (i + 1 >= args_.size() || looksLikeOption(args_[i + 1])) return name + ": missing value";
         value = args_[++i];
       }
-      if (std::string error = spec->apply(spelling, value.value_or(""), options); !error.empty()) return error;
-      if (spec->use == Use::immediate) return "";
+      if (std::string error = entry->apply(spelling, value.value_or(""), options); !error.empty()) return error;
+      if (entry->use == Use::immediate) return "";
     }
     return checkCombinations();
   }
 
  private:
   const OptionSpec* find(std::string_view spelling) const {
-    for (const OptionSpec& spec : table_)
-      if (spelling == spec.name || (!spec.alias.empty() && spelling == spec.alias)) return &spec;
+    for (const OptionSpec& entry : table_)
+      if (spelling == entry.name || (!entry.alias.empty() && spelling == entry.alias)) return &entry;
     return nullptr;
   }
 
@@ -56,11 +56,11 @@ class LineReader {
     return arg.substr(0, 2) == "--" || find(arg.substr(0, arg.find('='))) != nullptr;
   }
 
-  bool given(const OptionSpec& spec) const { return std::find(given_.begin(), given_.end(), &spec) != given_.end(); }
+  bool given(const OptionSpec& entry) const { return std::find(given_.begin(), given_.end(), &entry) != given_.end(); }
 
   bool given(std::string_view name) const {
-    const OptionSpec* spec = find(name);
-    return spec != nullptr && given(*spec);
+    const OptionSpec* entry = find(name);
+    return entry != nullptr && given(*entry);
   }
 
   // In the order the options were given, so that the message names the
@@ -71,20 +71,20 @@ class LineReader {
       return it == given_.end() ? nullptr : *it;
     };
     if (const OptionSpec* action = firstWith(Use::action)) {
-      for (const OptionSpec* spec : given_)
-        if (spec != action && spec->use != Use::any)
-          return std::string(action->name) + ": cannot be combined with " + std::string(spec->name);
+      for (const OptionSpec* entry : given_)
+        if (entry != action && entry->use != Use::any)
+          return std::string(action->name) + ": cannot be combined with " + std::string(entry->name);
       return "";
     }
     if (const OptionSpec* headless = firstWith(Use::headless)) {
-      for (const OptionSpec* spec : given_)
-        if (spec->use == Use::window)
-          return std::string(spec->name) + ": only for the window, not with " + std::string(headless->name);
+      for (const OptionSpec* entry : given_)
+        if (entry->use == Use::window)
+          return std::string(entry->name) + ": only for the window, not with " + std::string(headless->name);
     }
-    for (const OptionSpec* spec : given_) {
-      if (spec->needs.empty() || given(spec->needs)) continue;
-      const OptionSpec* needed = find(spec->needs);
-      std::string error = std::string(spec->name) + ": needs " + std::string(spec->needs);
+    for (const OptionSpec* entry : given_) {
+      if (entry->needs.empty() || given(entry->needs)) continue;
+      const OptionSpec* needed = find(entry->needs);
+      std::string error = std::string(entry->name) + ": needs " + std::string(entry->needs);
       if (!needed->valueName.empty()) error.append(" ").append(needed->valueName);
       return error;
     }

@@ -412,7 +412,7 @@ TEST(CliOptions, HelpListsEveryOptionOnce) {
     if (line.rfind("  --", 0) == 0) heads.push_back(line.substr(2, line.find_first_of(" ,[", 2) - 2));
   }
   std::vector<std::string> declared;
-  for (const host::OptionSpec& spec : host::commandLineOptions()) declared.emplace_back(spec.name);
+  for (const host::OptionSpec& entry : host::commandLineOptions()) declared.emplace_back(entry.name);
   EXPECT_EQ(heads, declared);
 }
 
@@ -425,7 +425,7 @@ TEST(CliOptions, TheManualDescribesEveryOption) {
   for (std::string line; std::getline(file, line);)
     if (line.rfind("| `-", 0) == 0) described.push_back(line.substr(3, line.find_first_of(" `[=", 3) - 3));
   std::vector<std::string> declared;
-  for (const host::OptionSpec& spec : host::commandLineOptions()) declared.emplace_back(spec.name);
+  for (const host::OptionSpec& entry : host::commandLineOptions()) declared.emplace_back(entry.name);
   std::sort(described.begin(), described.end());
   std::sort(declared.begin(), declared.end());
   EXPECT_EQ(described, declared);
