@@ -166,13 +166,17 @@ void Vga::scanForward(Ticks t) {
   const uint64_t pos = uint64_t(t - frameStart_);
   // A dot that starts before t has been scanned with the state before t.
   const uint64_t target = std::min<uint64_t>((pos + tm.unitsPerDot - 1) / tm.unitsPerDot, tm.dotsPerFrame());
-  if (scannedDots_ < target) monitor_.scanResumes();
+  if (scannedDots_ >= target) return;
+  monitor_.scanResumes();
+  uint32_t line = uint32_t(scannedDots_ / tm.dotsPerLine);
+  uint32_t from = uint32_t(scannedDots_ % tm.dotsPerLine);
   while (scannedDots_ < target) {
-    const uint32_t line = uint32_t(scannedDots_ / tm.dotsPerLine);
-    const uint32_t from = uint32_t(scannedDots_ % tm.dotsPerLine);
-    const uint32_t to = uint32_t(std::min<uint64_t>(target - uint64_t(line) * tm.dotsPerLine, tm.dotsPerLine));
+    const uint64_t lineStart = uint64_t(line) * tm.dotsPerLine;
+    const uint32_t to = uint32_t(std::min<uint64_t>(target - lineStart, tm.dotsPerLine));
     scanLine(line, from, to);
-    scannedDots_ = uint64_t(line) * tm.dotsPerLine + to;
+    scannedDots_ = lineStart + to;
+    ++line;
+    from = 0;
   }
 }
 
