@@ -14,7 +14,7 @@
 #include "gfx/layers.h"
 #include "gfx/raster_timer.h"
 #include "gfx/scenery.h"
-#include "host/png_file.h"
+#include "host/files/png_file.h"
 #include "platform/dac.h"
 #include "platform/pc.h"
 #include "platform/virtual_pc.h"

@@ -37,7 +37,7 @@ endif()
 
 # The icon: the goldfish from the compiled art sheet, in the hicolor theme.
 add_executable(fishtank_icon tools/icon.cpp)
-target_link_libraries(fishtank_icon PRIVATE fishtank_host)
+target_link_libraries(fishtank_icon PRIVATE fishtank_host_files)
 set(FISHTANK_ICON_SIZES 32 48 64 128 256)
 set(icons "")
 foreach(size ${FISHTANK_ICON_SIZES})

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/keys.h"
-#include "host/options.h"
-#include "host/saver_target.h"
+#include "host/run/keys.h"
+#include "host/options/options.h"
+#include "host/window/saver_target.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/change_rects.h"
+#include "host/picture/change_rects.h"
 
 namespace {
 

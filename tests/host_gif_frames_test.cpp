@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "host/gif_frames.h"
+#include "host/picture/gif_frames.h"
 
 namespace {
 

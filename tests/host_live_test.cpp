@@ -12,16 +12,16 @@
 #include <string_view>
 #include <vector>
 
-#include "host/frame_changes.h"
-#include "host/pacer.h"
-#include "host/quoting.h"
-#include "host/screenshot.h"
+#include "host/picture/frame_changes.h"
+#include "host/run/pacer.h"
+#include "host/process/quoting.h"
+#include "host/files/screenshot.h"
 #include "host_process.h"
 #include "platform/clock.h"
 #include "platform/scan_timing.h"
 #ifdef FISHTANK_HAVE_WINDOW
-#include "host/pc_keys.h"
-#include "host/window_keys.h"
+#include "host/run/pc_keys.h"
+#include "host/window/window_keys.h"
 #endif
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/png_file.h"
+#include "host/files/png_file.h"
 #include "host_process.h"
 #include "png_read.h"
 

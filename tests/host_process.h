@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/subprocess.h"
+#include "host/files/subprocess.h"
 
 namespace host_test {
 

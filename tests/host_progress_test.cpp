@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/progress_line.h"
+#include "host/headless/progress_line.h"
 #include "host_process.h"
 
 namespace {

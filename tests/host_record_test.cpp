@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/recorder.h"
+#include "host/files/recorder.h"
 #include "host_process.h"
 #include "png_read.h"
 

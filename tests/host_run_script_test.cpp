@@ -5,21 +5,21 @@
 #include <string_view>
 #include <vector>
 
-#include "host/options.h"
-#include "host/run_script.h"
+#include "host/options/options.h"
+#include "host/run/run_script.h"
 #include "platform/virtual_pc.h"
 
 namespace {
 
-host::Options optionsFor(std::vector<std::string_view> args) {
+host::RunScript scriptFor(std::vector<std::string_view> args) {
   const host::ParseResult r = host::parseCommandLine(args);
   EXPECT_TRUE(r.ok()) << r.error;
-  return r.options;
+  return host::RunScript(r.options.frames, r.options.keys);
 }
 
 TEST(HostRunScript, KeysArePressedAndReleasedAtTheirFrames) {
   // b is pressed in the frame in which a is released: the port shows b.
-  host::RunScript script(optionsFor({"--key", "a@3+2", "--key", "b@5", "--key", "esc@12+1"}));
+  host::RunScript script = scriptFor({"--key", "a@3+2", "--key", "b@5", "--key", "esc@12+1"});
   vpc::VirtualPc pc;
   std::vector<int> port;
   for (uint64_t n = 0; n < 15; ++n) {
@@ -31,7 +31,7 @@ TEST(HostRunScript, KeysArePressedAndReleasedAtTheirFrames) {
 }
 
 TEST(HostRunScript, FrameLimitEndsTheRunAtItsFrame) {
-  host::RunScript script(optionsFor({"--frames", "3"}));
+  host::RunScript script = scriptFor({"--frames", "3"});
   vpc::VirtualPc pc;
   EXPECT_TRUE(script.frameBegins(pc, 2));
   EXPECT_FALSE(script.frameBegins(pc, 3));

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/scaler.h"
+#include "host/picture/scaler.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/scaling.h"
+#include "host/picture/scaling.h"
 
 namespace {
 

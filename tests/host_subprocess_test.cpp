@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "host/subprocess.h"
+#include "host/files/subprocess.h"
 #include "host_process.h"
 
 namespace {

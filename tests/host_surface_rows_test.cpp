@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "host/surface_rows.h"
+#include "host/picture/surface_rows.h"
 
 namespace {
 

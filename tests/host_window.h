@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/intro.h"
-#include "host/subprocess.h"
+#include "host/files/subprocess.h"
 #include "host_process.h"
 #include "platform/virtual_pc.h"
 // Last: Xlib's macros must not meet the headers above.

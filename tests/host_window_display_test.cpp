@@ -3,7 +3,7 @@
 #ifdef FISHTANK_HAVE_WINDOW
 #include <gtest/gtest.h>
 
-#include "host/window_display.h"
+#include "host/window/window_display.h"
 
 namespace {
 

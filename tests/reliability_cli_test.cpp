@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/quoting.h"
+#include "host/process/quoting.h"
 #include "host_process.h"
 #include "png_read.h"
 

@@ -11,7 +11,7 @@
 
 #include "assets/art_sheet.h"
 #include "assets/palette.h"
-#include "host/png_file.h"
+#include "host/files/png_file.h"
 #include "platform/dac.h"
 
 namespace {

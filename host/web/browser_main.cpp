@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/intro.h"
-#include "host/canvas_picture.h"
-#include "host/pc_keys.h"
-#include "host/page_query.h"
-#include "host/refresh_schedule.h"
-#include "host/run_script.h"
+#include "host/web/canvas_picture.h"
+#include "host/run/pc_keys.h"
+#include "host/options/page_query.h"
+#include "host/run/refresh_schedule.h"
+#include "host/run/run_script.h"
 #include "platform/virtual_pc.h"
 
 namespace {
@@ -40,16 +40,10 @@ host::Pacer::Clock::time_point clockAt(double milliseconds) {
       duration_cast<host::Pacer::Clock::duration>(duration<double, std::milli>(milliseconds)));
 }
 
-host::Options scriptOf(const host::PageSettings& settings) {
-  host::Options options;
-  options.keys = settings.keys;
-  return options;
-}
-
 class BrowserShow : public vpc::FrameObserver {
  public:
   explicit BrowserShow(const host::PageSettings& settings)
-      : script_(scriptOf(settings)), pauseAt_(settings.pauseAt), schedule_(clockAt(pageNow())) {}
+      : script_(std::nullopt, settings.keys), pauseAt_(settings.pauseAt), schedule_(clockAt(pageNow())) {}
 
   // Keys from the page; one reaches the port per frame, so that a press and
   // its release never fall into the same frame.

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/options.h"
+#include "host/options/options.h"
 
 namespace {
 

@@ -1,0 +1,77 @@
+// fishtank: the command line's entry point.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/files/art_export.h"
+#include "host/process/exit_codes.h"
+#include "host/headless/headless.h"
+#include "host/options/options.h"
+#include "host/cli/preflight.h"
+#include "host/process/signals.h"
+#include "host/process/standard_streams.h"
+#include "host/cli/version.h"
+#ifdef FISHTANK_HAVE_WINDOW
+#include "host/window/window.h"
+#endif
+
+namespace {
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "fishtank: %s\n", message.c_str());
+  return host::EXIT_USAGE;
+}
+
+// --help and --version: text that must reach standard output whole. A
+// closed pipe ends quietly, as it would with SIGPIPE at its default.
+int print(const std::string& text) {
+  if (host::writeStandardOutput(text)) return 0;
+  if (host::stopSignal() == SIGPIPE) return host::exitCodeForSignal(SIGPIPE);
+  std::fprintf(stderr, "fishtank: %s\n", host::standardOutputError().c_str());
+  return host::EXIT_OUTPUT_FAILED;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything is opened: a file must never become standard output.
+  if (!host::openStandardStreams()) return host::EXIT_OUTPUT_FAILED;
+  const auto processStart = std::chrono::steady_clock::now();
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const host::ParseResult parsed = host::parseCommandLine(args);
+  if (!parsed.ok()) return usageError(parsed.error);
+  const host::Options& options = parsed.options;
+
+  switch (options.action) {
+    case host::Action::help: return print(host::helpText());
+    case host::Action::version: return print(std::string(host::versionString()) + "\n");
+    case host::Action::exportArt: {
+      if (std::string e = host::checkOutputFile("--export-art", options.exportArt, options.overwrite); !e.empty())
+        return usageError(e);
+      if (std::string e = host::exportArtSheet(options.exportArt); !e.empty()) {
+        std::fprintf(stderr, "fishtank: %s\n", e.c_str());
+        return 1;
+      }
+      return 0;
+    }
+    case host::Action::run: break;
+  }
+
+  if (std::string e = host::checkCaptureDir(options); !e.empty()) return usageError(e);
+  if (std::string e = host::checkRecording(options); !e.empty()) return usageError(e);
+  // Output to a closed pipe (DOS output, ffmpeg) is an error to handle, not
+  // a reason to die.
+  std::signal(SIGPIPE, SIG_IGN);
+  host::installStopSignals();
+  if (options.headless) return host::runHeadless(options);
+#ifdef FISHTANK_HAVE_WINDOW
+  return host::runWindow(options, processStart);
+#else
+  (void)processStart;
+  std::fprintf(stderr, "fishtank: this build has no window; use --headless\n");
+  return 1;
+#endif
+}

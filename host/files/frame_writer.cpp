@@ -1,0 +1,87 @@
+#include "host/files/frame_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "host/files/png_file.h"
+#include "host/process/quoting.h"
+#include "platform/dac.h"
+
+namespace host {
+namespace {
+
+// Encoding a frame takes far longer than the virtual PC takes to make one, so
+// several frames are encoded at once; a short queue bounds the memory.
+size_t workerCount() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
+
+// A file that appeared under a capture's name since the run began is kept,
+// and the run stops.
+std::string describe(const std::string& name, const std::string& error) {
+  if (error != FILE_EXISTS) return error;
+  return "--capture-dir: " + host::quoted(name) +
+         " appeared during the run; it is kept (use --overwrite to replace it)";
+}
+
+}  // namespace
+
+std::string captureFileName(const std::string& dir, bool raw, uint64_t frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s-%06llu.png", raw ? "raw" : "frame", static_cast<unsigned long long>(frame));
+  return dir + "/" + name;
+}
+
+FrameWriter::FrameWriter(std::string dir, vpc::Capture kind, bool overwrite)
+    : dir_(std::move(dir)),
+      kind_(kind),
+      ifExists_(overwrite ? IfExists::replace : IfExists::keep),
+      queue_(2 * workerCount()) {
+  const size_t n = workerCount();
+  for (size_t i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+}
+
+FrameWriter::~FrameWriter() {
+  queue_.close();
+  for (std::thread& t : workers_) t.join();
+}
+
+void FrameWriter::write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting) {
+  queue_.push(std::make_unique<vpc::FrameImage>(image), keepWaiting);
+}
+
+std::string FrameWriter::finish() {
+  queue_.drain();
+  return error();
+}
+
+std::string FrameWriter::error() {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+void FrameWriter::work() {
+  while (std::optional<std::unique_ptr<vpc::FrameImage>> image = queue_.pop()) {
+    writeFiles(**image);
+    queue_.done();
+  }
+}
+
+void FrameWriter::writeFiles(const vpc::FrameImage& image) {
+  std::string error;
+  if (image.hasRaw && vpc::includesRaw(kind_)) {
+    std::array<uint8_t, 768> palette{};
+    std::transform(image.rawPalette.begin(), image.rawPalette.end(), palette.begin(), vpc::Dac::scale);
+    const std::string name = captureFileName(dir_, true, image.number);
+    error = describe(name, writePng(name, IndexedPicture{320, 200, image.raw, palette}, ifExists_));
+  }
+  if (error.empty() && image.hasRendered && vpc::includesRendered(kind_)) {
+    const std::string name = captureFileName(dir_, false, image.number);
+    error = describe(name, writePng(name, RgbPicture{image.width, image.height, image.rgb}, ifExists_));
+  }
+  if (!error.empty()) {
+    std::lock_guard lock(mutex_);
+    if (error_.empty()) error_ = error;
+  }
+}
+
+}  // namespace host

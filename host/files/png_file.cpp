@@ -1,0 +1,128 @@
+#include "host/files/png_file.h"
+
+#include <libdeflate.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "host/process/quoting.h"
+#include "host/files/whole_file.h"
+
+namespace host {
+namespace {
+
+// At level 6 with the Up filter libdeflate encodes a rendered frame about
+// three times as fast as zlib at level 6 with adaptive filters, in an eighth
+// more bytes; zlib at its fastest level is no faster and half as large
+// again (docs/performance.md).
+constexpr int COMPRESSION_LEVEL = 6;
+
+// PNG's filter types: none, and each byte less the one above it.
+constexpr uint8_t FILTER_NONE = 0;
+constexpr uint8_t FILTER_UP = 2;
+
+constexpr uint8_t COLOUR_RGB = 2;
+constexpr uint8_t COLOUR_INDEXED = 3;
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// One compressor for each encoding thread.
+libdeflate_compressor* compressor() {
+  thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> c(libdeflate_alloc_compressor(COMPRESSION_LEVEL));
+  return c.get();
+}
+
+void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+// A chunk: length, type, data, and the CRC-32 of type and data.
+void putChunk(std::vector<uint8_t>& out, std::string_view type, std::span<const uint8_t> data) {
+  putBigEndian(out, uint32_t(data.size()));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), data.begin(), data.end());
+  putBigEndian(out, libdeflate_crc32(0, out.data() + typeAt, out.size() - typeAt));
+}
+
+// The file around `filtered`, the picture's rows each led by its filter
+// type: 8 bits a sample, no interlacing.
+std::string writeFile(const std::string& path, IfExists ifExists, int width, int height, uint8_t colourType,
+                      std::span<const uint8_t> palette, int transparentIndex, std::span<const uint8_t> filtered) {
+  libdeflate_compressor* c = compressor();
+  if (c == nullptr) return "cannot write " + host::quoted(path) + ": out of memory";
+  // Room for the worst case, never filled in advance: only the pages the
+  // compressor writes are ever touched.
+  thread_local std::unique_ptr<uint8_t[]> room;
+  thread_local size_t roomSize = 0;
+  const size_t bound = libdeflate_zlib_compress_bound(c, filtered.size());
+  if (roomSize < bound) {
+    room.reset(new uint8_t[bound]);
+    roomSize = bound;
+  }
+  const size_t compressed = libdeflate_zlib_compress(c, filtered.data(), filtered.size(), room.get(), roomSize);
+
+  static constexpr std::array<uint8_t, 8> SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  putBigEndian(header, uint32_t(width));
+  putBigEndian(header, uint32_t(height));
+  header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits a sample; deflate, PNG's filters, no interlacing
+  thread_local std::vector<uint8_t> file;
+  file.assign(SIGNATURE.begin(), SIGNATURE.end());
+  putChunk(file, "IHDR", header);
+  if (!palette.empty()) putChunk(file, "PLTE", palette);
+  if (transparentIndex >= 0) {
+    // The entries' opacities up to the transparent one, which is the last.
+    std::vector<uint8_t> alpha(size_t(transparentIndex) + 1, 255);
+    alpha.back() = 0;
+    putChunk(file, "tRNS", alpha);
+  }
+  putChunk(file, "IDAT", {room.get(), compressed});
+  putChunk(file, "IEND", {});
+  return writeWholeFile(path, file, ifExists);
+}
+
+}  // namespace
+
+// Filters rarely help indexed pictures: rows go as they are.
+std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists) {
+  const size_t width = size_t(picture.width);
+  thread_local std::vector<uint8_t> filtered;
+  filtered.resize((width + 1) * size_t(picture.height));
+  for (size_t y = 0; y < size_t(picture.height); ++y) {
+    uint8_t* out = filtered.data() + y * (width + 1);
+    out[0] = FILTER_NONE;
+    std::memcpy(out + 1, picture.pixels.data() + y * width, width);
+  }
+  return writeFile(path, ifExists, picture.width, picture.height, COLOUR_INDEXED, picture.palette,
+                   picture.transparentIndex, filtered);
+}
+
+// Each row less the row above (Up): a rendered picture shows each row of the
+// display on two lines, so every second line becomes zeros, and much of the
+// rest repeats the line above.
+std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists) {
+  const size_t width = size_t(picture.width), rowBytes = 3 * width + 1;
+  thread_local std::vector<uint8_t> filtered;
+  filtered.resize(rowBytes * size_t(picture.height));
+  for (size_t y = 0; y < size_t(picture.height); ++y) {
+    const uint32_t* in = picture.pixels.data() + y * width;
+    const uint32_t* above = y > 0 ? in - width : nullptr;
+    uint8_t* out = filtered.data() + y * rowBytes;
+    *out++ = FILTER_UP;
+    for (size_t x = 0; x < width; ++x) {
+      const uint32_t up = above != nullptr ? above[x] : 0;
+      *out++ = uint8_t((in[x] >> 16) - (up >> 16));
+      *out++ = uint8_t((in[x] >> 8) - (up >> 8));
+      *out++ = uint8_t(in[x] - up);
+    }
+  }
+  return writeFile(path, ifExists, picture.width, picture.height, COLOUR_RGB, {}, -1, filtered);
+}
+
+}  // namespace host

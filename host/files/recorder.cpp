@@ -1,0 +1,286 @@
+#include "host/files/recorder.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "host/picture/bmp_frame.h"
+#include "host/picture/gif_frames.h"
+#include "host/process/quoting.h"
+#include "host/files/whole_file.h"
+
+namespace host {
+namespace {
+
+// About half a second of frames may wait for ffmpeg.
+constexpr size_t QUEUE_FRAMES = 35;
+
+}  // namespace
+
+std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable, bool oneTable) {
+  // -y: the output is fishtank's own file, open and empty.
+  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+  const std::vector<std::string> encoding = encodingArguments(container, size, oneTable);
+  args.insert(args.end(), encoding.begin(), encoding.end());
+  // Fragments make an mp4 playable up to its last fragment even when ffmpeg
+  // itself is killed before it can write the index.
+  if (container == "mp4") args.insert(args.end(), {"-movflags", "+frag_keyframe+empty_moov+default_base_moof"});
+  // The output is standard output, which is the file: reopened through
+  // /proc it is the same file, and ffmpeg can seek in it; as a pipe it is
+  // written straight on.
+  args.insert(args.end(),
+              {"-f", container == "mkv" ? "matroska" : container, seekable ? "file:/proc/self/fd/1" : "pipe:1"});
+  return args;
+}
+
+Recorder::Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours)
+    : path_(std::move(path)),
+      container_(containerOf(path_)),
+      size_(size.width > 0 ? size : defaultRecordSize(container_)),
+      gifColours_(std::move(gifColours)),
+      overwrite_(overwrite),
+      queue_(QUEUE_FRAMES) {}
+
+Recorder::~Recorder() { finish(); }
+
+std::string Recorder::start() {
+  if (std::string e = file_.create(path_); !e.empty()) return "--record: " + e;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::string("--record: cannot make a pipe: ") + std::strerror(errno);
+  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);  // fewer, larger writes; a hint only
+  // Only this end waits in poll(), so that a hung ffmpeg is noticed.
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  // ffmpeg's complaints are kept aside: fishtank reports a failure in one
+  // line of its own, with ffmpeg's last word in it.
+  ffmpegLog_ = memfd_create("ffmpeg-log", MFD_CLOEXEC);
+  std::error_code ec;
+  const bool seekable = std::filesystem::is_directory("/proc/self/fd", ec);
+  Command command{ffmpegArguments(container_, size_, seekable, !gifColours_.empty())};
+  command.streams = {Stream::descriptor(fds[0]), Stream::descriptor(file_.fd()), Stream::descriptor(ffmpegLog_)};
+  command.ownGroup = true;
+  ffmpeg_ = Subprocess(command);
+  close(fds[0]);
+  if (!ffmpeg_.running()) {
+    close(fds[1]);
+    file_.discard();
+    if (ffmpeg_.startError() == ENOENT) return "--record: no ffmpeg program on PATH";
+    return std::string("--record: cannot start ffmpeg: ") + std::strerror(ffmpeg_.startError());
+  }
+  pipe_ = fds[1];
+  worker_ = std::thread([this] { work(); });
+  return "";
+}
+
+void Recorder::write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting) {
+  if (!image.hasRendered) return;
+  std::unique_ptr<vpc::FrameImage> copy;
+  {
+    std::lock_guard lock(mutex_);
+    if (!error_.empty() || finished_) return;
+    if (!recordsFrame(container_, offered_++)) return;
+    if (!spare_.empty()) {
+      copy = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  if (copy) {
+    copy->width = image.width;
+    copy->height = image.height;
+    copy->number = image.number;
+    copy->rgb.assign(image.rgb.begin(), image.rgb.end());
+  } else {
+    copy = std::make_unique<vpc::FrameImage>(image);
+  }
+  queue_.push(std::move(copy), keepWaiting);
+}
+
+void Recorder::work() {
+  std::vector<uint8_t> out;
+  std::optional<GifFrames> gif;
+  if (container_ == "gif") gif.emplace(size_, gifColours_);
+  while (std::optional<std::unique_ptr<vpc::FrameImage>> next = queue_.pop()) {
+    std::unique_ptr<vpc::FrameImage> image = std::move(*next);
+    if (gif)
+      gif->write(*image, out);
+    else
+      writeBmp(*image, out);
+    const bool ok = send(out);
+    {
+      std::lock_guard lock(mutex_);
+      spare_.push_back(std::move(image));
+      if (ok) ++written_;
+      if (!ok && error_.empty())
+        error_ = stalled_
+                     ? "--record: ffmpeg took no frame for " + std::to_string(ENCODER_STALL_LIMIT.count()) + " seconds"
+                     : "--record: ffmpeg stopped taking frames";
+    }
+    queue_.done();
+    if (!ok) {
+      queue_.abandon();
+      return;
+    }
+  }
+}
+
+bool Recorder::send(std::span<const uint8_t> bytes) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point progress = Clock::now();
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(pipe_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes = bytes.subspan(size_t(n));
+      progress = Clock::now();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) return false;  // EPIPE: ffmpeg is gone
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(progress + ENCODER_STALL_LIMIT - Clock::now());
+    if (left.count() <= 0) {
+      std::lock_guard lock(mutex_);
+      stalled_ = true;
+      return false;
+    }
+    pollfd p{pipe_, POLLOUT, 0};
+    poll(&p, 1, int(std::min<int64_t>(left.count(), 100)));
+  }
+  return true;
+}
+
+std::string Recorder::error() {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+uint64_t Recorder::framesWritten() {
+  std::lock_guard lock(mutex_);
+  return written_;
+}
+
+// ffmpeg is given ENCODER_STALL_LIMIT to exit once its input is closed,
+// counted afresh whenever the file grows; a stalled one is ended at once.
+Recorder::Outcome Recorder::waitForFfmpeg() {
+  bool stalled;
+  {
+    std::lock_guard lock(mutex_);
+    stalled = stalled_;
+  }
+  const auto size = [this] {
+    struct stat st {};
+    fstat(file_.fd(), &st);
+    return st.st_size;
+  };
+  for (off_t last = size(); !stalled;) {
+    if (std::optional<Ending> ending = ffmpeg_.waitFor(ENCODER_STALL_LIMIT)) return {*ending, false};
+    const off_t now = size();
+    if (now == last) break;
+    last = now;
+  }
+  ffmpeg_.signal(SIGTERM);
+  if (std::optional<Ending> ending = ffmpeg_.waitFor(ENCODER_GRACE)) return {*ending, true};
+  ffmpeg_.signal(SIGKILL);
+  return {ffmpeg_.wait(), true};
+}
+
+bool Recorder::videoPlays() {
+  struct stat st {};
+  if (fstat(file_.fd(), &st) != 0 || st.st_size == 0) return false;
+  Command probe{{"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-nostdin", "-i", "file:" + file_.path(), "-map",
+                 "0:v:0", "-frames:v", "1", "-f", "null", "-"}};
+  probe.streams = {Stream::null(), Stream::null(), Stream::null()};
+  probe.ownGroup = true;
+  Subprocess p(probe);
+  if (!p.running()) return false;
+  const std::optional<Ending> ending = p.waitFor(ENCODER_STALL_LIMIT);
+  return ending && ending->exited && ending->code == 0;
+}
+
+std::string Recorder::keepVideo(bool partial) {
+  const std::string what = partial ? "the video so far" : "the video";
+  std::string e = file_.publish(path_, overwrite_ ? IfExists::replace : IfExists::keep);
+  if (e.empty()) return partial ? what + " is kept as " + host::quoted(path_) : "";
+  if (e == FILE_EXISTS) {
+    const std::string name = file_.publishUnderFreeName(path_, e);
+    if (!name.empty())
+      return host::quoted(path_) + " appeared during the recording; " + what + " is kept as " + host::quoted(name);
+  }
+  return e + "; " + what + " is kept as " + host::quoted(file_.path());
+}
+
+// The last non-empty line that ffmpeg wrote, made printable and short.
+std::string Recorder::lastLogLine() const {
+  if (ffmpegLog_ < 0) return "";
+  std::string text(4096, '\0');
+  const off_t size = lseek(ffmpegLog_, 0, SEEK_END);
+  const off_t from = size > off_t(text.size()) ? size - off_t(text.size()) : 0;
+  const ssize_t got = pread(ffmpegLog_, text.data(), text.size(), from);
+  text.resize(got > 0 ? size_t(got) : 0);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  const size_t start = text.find_last_of("\r\n");
+  std::string line = start == std::string::npos ? text : text.substr(start + 1);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  if (line.size() > 160) line = line.substr(0, 157) + "...";
+  return line;
+}
+
+uint64_t Recorder::fileSize() {
+  struct stat st {};
+  if (file_.fd() >= 0 && fstat(file_.fd(), &st) == 0) fileSize_ = uint64_t(st.st_size);
+  return fileSize_;
+}
+
+std::string Recorder::finish() {
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_) return error_;
+    finished_ = true;
+  }
+  queue_.close();
+  if (worker_.joinable()) worker_.join();
+  if (pipe_ >= 0) close(pipe_);
+  pipe_ = -1;
+  if (!ffmpeg_.running()) return error();
+  const Outcome outcome = waitForFfmpeg();
+  fileSize();
+  std::lock_guard lock(mutex_);
+  std::string problem;
+  if (outcome.ended) {
+    if (error_.empty())
+      error_ = "--record: ffmpeg did not finish within " + std::to_string(ENCODER_STALL_LIMIT.count()) +
+               " seconds of its last frame";
+    error_ += ", and was ended";
+    if (videoPlays()) {
+      error_ += "; " + keepVideo(true);
+    } else {
+      file_.discard();
+    }
+  } else if (outcome.ending.waitError != 0) {
+    problem = "lost ffmpeg: " + std::string(std::strerror(outcome.ending.waitError));
+  } else if (!outcome.ending.exited || outcome.ending.code != 0) {
+    const std::string said = lastLogLine();
+    problem = "ffmpeg failed (" + outcome.ending.describe() + ")" + (said.empty() ? "" : ": " + said);
+  }
+  if (!problem.empty()) error_ = error_.empty() ? "--record: " + problem : error_ + ": " + problem;
+  if (!outcome.ended) {
+    if (error_.empty()) {
+      if (std::string e = keepVideo(false); !e.empty()) error_ = "--record: " + e;
+    } else {
+      file_.discard();
+    }
+  }
+  if (ffmpegLog_ >= 0) close(ffmpegLog_);
+  ffmpegLog_ = -1;
+  return error_;
+}
+
+}  // namespace host

@@ -1,0 +1,105 @@
+// Video recording through the ffmpeg program: every display frame written
+// down a pipe at its own size; ffmpeg scales it to 4:3 and writes into a file
+// that fishtank made.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/files/bounded_queue.h"
+#include "host/picture/record_encoding.h"
+#include "host/files/subprocess.h"
+#include "host/files/whole_file.h"
+#include "platform/frame_image.h"
+
+namespace host {
+
+// How long ffmpeg may go without taking a byte of a frame, and without
+// exiting (or writing to the file) once its input is closed, before it is
+// taken for hung and ended: SIGTERM, then SIGKILL after the grace.
+inline constexpr std::chrono::seconds ENCODER_STALL_LIMIT{5};
+inline constexpr std::chrono::seconds ENCODER_GRACE{2};
+
+// ffmpeg's arguments (the program name first) for a recording in
+// `container` of pictures of `size`, written to its standard output, a file
+// that fishtank created and opened; `seekable` when ffmpeg may reopen that
+// file through /proc/self/fd (and go back in it to finish the index);
+// `oneTable` for a GIF whose colours are known beforehand.
+std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable,
+                                         bool oneTable = false);
+
+class Recorder {
+ public:
+  // `size`: the picture's size in the file, or {} for the default.
+  // `gifColours`: for a GIF, all the colours of the frames it will be
+  // given, when known and at most 256, else empty.
+  Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours = {});
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  // Creates the file and starts ffmpeg; an error message, or empty.
+  std::string start();
+  // Queues a frame. While the queue is full (ffmpeg behind) it waits,
+  // calling `keepWaiting` now and then, and drops the frame once that
+  // returns false.
+  void write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting);
+  // The first failure (ffmpeg gone or hung), or empty.
+  std::string error();
+  // Writes what is queued, closes the pipe and waits for ffmpeg to finish
+  // the file; one that does not is ended. The first failure, or empty. Safe
+  // to call more than once. ffmpeg writes into a temporary file beside the
+  // final name; the file gets its name once ffmpeg has finished it, and is
+  // removed if ffmpeg failed. A finished video is never removed: if a file
+  // appeared under its name meanwhile, it is kept under a free name beside
+  // it, and the message says which.
+  std::string finish();
+  uint64_t framesWritten();
+  // The size of the video so far; after finish(), as ffmpeg left it.
+  uint64_t fileSize();
+
+ private:
+  void work();
+  // Writes the bytes down the pipe; false when ffmpeg is gone or took
+  // nothing for ENCODER_STALL_LIMIT.
+  bool send(std::span<const uint8_t> bytes);
+  // How ffmpeg ended, and whether it had to be ended.
+  struct Outcome {
+    Ending ending;
+    bool ended = false;
+  };
+  Outcome waitForFfmpeg();
+  // The video in the temporary file has a frame that decodes.
+  bool videoPlays();
+  // Names the finished video; the message when it could not take its name.
+  std::string keepVideo(bool partial);
+  std::string lastLogLine() const;
+
+  std::string path_;
+  std::string container_;
+  FrameSize size_;
+  std::vector<uint32_t> gifColours_;
+  bool overwrite_;
+  TemporaryFile file_;
+  Subprocess ffmpeg_;
+  int pipe_ = -1;
+  int ffmpegLog_ = -1;  // ffmpeg's standard error
+  BoundedQueue<std::unique_ptr<vpc::FrameImage>> queue_;
+  std::mutex mutex_;  // guards what follows
+  std::vector<std::unique_ptr<vpc::FrameImage>> spare_;
+  bool finished_ = false;
+  bool stalled_ = false;
+  std::string error_;
+  uint64_t offered_ = 0;  // frames given to write()
+  uint64_t written_ = 0;
+  uint64_t fileSize_ = 0;  // the last size seen
+  std::thread worker_;
+};
+
+}  // namespace host

@@ -1,0 +1,53 @@
+#include "host/files/run_outputs.h"
+
+#include "host/process/standard_streams.h"
+
+namespace host {
+
+RunOutputs::RunOutputs(const Options& options, std::vector<uint32_t> gifColours)
+    : captureRaw_(vpc::includesRaw(options.capture)),
+      captureRendered_(vpc::includesRendered(options.capture)),
+      range_(options.effectiveCaptureRange()) {
+  if (options.capture != vpc::Capture::none)
+    writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture, options.overwrite);
+  if (!options.record.empty())
+    recorder_ =
+        std::make_unique<Recorder>(options.record, options.recordSize, options.overwrite, std::move(gifColours));
+}
+
+std::string RunOutputs::start() { return recorder_ ? recorder_->start() : ""; }
+
+vpc::Capture RunOutputs::wanted(uint64_t n, bool presenting) const {
+  const bool inRange = writer_ && range_.contains(n);
+  const bool raw = inRange && captureRaw_;
+  const bool rendered = (inRange && captureRendered_) || presenting || recorder_;
+  if (raw && rendered) return vpc::Capture::both;
+  if (raw) return vpc::Capture::raw;
+  return rendered ? vpc::Capture::rendered : vpc::Capture::none;
+}
+
+void RunOutputs::frameScanned(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting) {
+  if (writer_ && range_.contains(image.number)) writer_->write(image, keepWaiting);
+  if (recorder_) recorder_->write(image, keepWaiting);
+}
+
+std::string RunOutputs::error() {
+  if (std::string e = standardOutputError(); !e.empty()) return e;
+  if (writer_)
+    if (std::string e = writer_->error(); !e.empty()) return e;
+  return recorder_ ? recorder_->error() : "";
+}
+
+std::optional<uint64_t> RunOutputs::recordedBytes() {
+  if (!recorder_) return std::nullopt;
+  return recorder_->fileSize();
+}
+
+std::string RunOutputs::finish() {
+  const std::string captured = writer_ ? writer_->finish() : "";
+  const std::string recorded = recorder_ ? recorder_->finish() : "";
+  if (std::string e = standardOutputError(); !e.empty()) return e;
+  return captured.empty() ? recorded : captured;
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+// What a run writes while it runs: captured PNG frames, the video, and
+// the DOS output on standard output.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/files/frame_writer.h"
+#include "host/options/options.h"
+#include "host/files/recorder.h"
+#include "platform/virtual_pc.h"
+
+namespace host {
+
+class RunOutputs {
+ public:
+  // `gifColours`: all the colours a GIF recording will be given, when known
+  // (see Recorder).
+  explicit RunOutputs(const Options& options, std::vector<uint32_t> gifColours = {});
+
+  // Starts what needs starting (ffmpeg); an error message, or empty.
+  std::string start();
+  // What to capture of frame n; `presenting` when a window shows every frame.
+  vpc::Capture wanted(uint64_t n, bool presenting) const;
+  // Hands the frame to the writers. While one is behind this waits, calling
+  // `keepWaiting` now and then (a window handles its events there), and
+  // gives the frame up once that returns false (the run is ending).
+  void frameScanned(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting);
+  // The first failure so far (a file, the recording, standard output), or
+  // empty.
+  std::string error();
+  // Waits until everything is written and the video is closed; the first
+  // failure, or empty.
+  std::string finish();
+  // The size of the video so far, when there is a recording.
+  std::optional<uint64_t> recordedBytes();
+
+ private:
+  bool captureRaw_, captureRendered_;
+  FrameRange range_;
+  std::unique_ptr<FrameWriter> writer_;
+  std::unique_ptr<Recorder> recorder_;
+};
+
+}  // namespace host

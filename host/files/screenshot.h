@@ -1,0 +1,33 @@
+// Screenshots: the picture as shown, at 4:3, and at its native size.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/process/environment.h"
+#include "host/files/png_file.h"
+
+namespace host {
+
+inline constexpr int SCREENSHOT_WIDTH = 640;
+inline constexpr int SCREENSHOT_HEIGHT = 480;
+
+// Saves `dir`/fishtank-NNNN.png (640x480) and fishtank-NNNN-native.png
+// (640x400 or 720x400) under the first number free for both; never replaces
+// a file. The names saved, or an error message starting with "cannot".
+struct ScreenshotResult {
+  std::string error;
+  std::string scaledPath, nativePath;
+};
+ScreenshotResult saveScreenshot(const RgbPicture& frame, const std::string& dir = ".");
+
+// The user's pictures directory: $XDG_PICTURES_DIR, else the one named in
+// user-dirs.dirs ($XDG_CONFIG_HOME, else ~/.config), else ~/Pictures. Empty
+// when there is no home to find it in. It may not exist.
+std::filesystem::path picturesDirectory(const Environment& env);
+
+// Where screenshots go: fishtank/ in the pictures directory, made if missing,
+// when that directory exists; else the current directory.
+std::string screenshotDirectory(const Environment& env = processEnvironment);
+
+}  // namespace host

@@ -1,0 +1,188 @@
+#include "host/files/whole_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "host/process/quoting.h"
+#include "host/process/standard_streams.h"
+
+namespace host {
+namespace {
+
+constexpr size_t RANDOM_LETTERS = 10;
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
+// A name stays a name when it is cut: no UTF-8 sequence is split.
+std::string cutToBytes(std::string name, size_t most) {
+  if (name.size() <= most) return name;
+  size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  name.resize(end);
+  return name;
+}
+
+// Random letters and digits, from the system's entropy. Should that fail,
+// the clock and a count stand in: the name is then guessable, but O_EXCL
+// still refuses whatever was planted under it.
+std::string randomLetters() {
+  static constexpr std::string_view ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<unsigned char, RANDOM_LETTERS> bytes{};
+  if (getentropy(bytes.data(), bytes.size()) != 0) {
+    static std::atomic<uint64_t> counter{0};
+    uint64_t v = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ uint64_t(getpid()) << 40;
+    v += 0x9E3779B97F4A7C15u * ++counter;
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(v);
+      v = v >> 8 | v << 56;
+    }
+  }
+  std::string letters;
+  for (unsigned char b : bytes) letters += ALPHABET[b % ALPHABET.size()];
+  return letters;
+}
+
+std::string temporaryNameFor(const std::filesystem::path& path) {
+  const size_t room = NAME_MAX - 1 - TEMPORARY_MARK.size() - RANDOM_LETTERS;
+  std::string name = ".";
+  name += cutToBytes(path.filename().string(), room);
+  name += TEMPORARY_MARK;
+  name += randomLetters();
+  return (path.parent_path() / name).string();
+}
+
+// Renames without replacing: atomically where the file system can, else by
+// a hard link (which never replaces), else by looking first.
+int renameWithoutReplacing(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (link(from, to) == 0) {
+    unlink(from);
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return -1;
+  if (access(to, F_OK) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return std::rename(from, to);
+}
+
+}  // namespace
+
+TemporaryFile::~TemporaryFile() { close(); }
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), device_(other.device_), inode_(other.inode_) {
+  other.fd_ = -1;
+  other.path_.clear();
+}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    device_ = other.device_;
+    inode_ = other.inode_;
+    other.fd_ = -1;
+    other.path_.clear();
+  }
+  return *this;
+}
+
+std::string TemporaryFile::create(const std::string& path) {
+  close();
+  path_.clear();
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const std::string name = temporaryNameFor(path);
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      const int e = errno;
+      std::string message = "cannot create " + host::quoted(name) + ": " + std::strerror(e);
+      errno = e;
+      return message;
+    }
+    struct stat st {};
+    fstat(fd, &st);
+    fd_ = fd;
+    path_ = name;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    return "";
+  }
+  std::string message = "cannot create a temporary file beside " + host::quoted(path) + ": " + std::strerror(EEXIST);
+  errno = EEXIST;
+  return message;
+}
+
+bool TemporaryFile::close() {
+  if (fd_ < 0) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  return ::close(fd) == 0;
+}
+
+bool TemporaryFile::nameHoldsIt() const {
+  struct stat st {};
+  return !path_.empty() && lstat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+std::string TemporaryFile::publish(const std::string& path, IfExists ifExists) {
+  if (!nameHoldsIt()) return host::quoted(path_) + " was replaced by another file";
+  const int done = ifExists == IfExists::keep ? renameWithoutReplacing(path_.c_str(), path.c_str())
+                                              : std::rename(path_.c_str(), path.c_str());
+  if (done == 0) {
+    path_.clear();
+    return "";
+  }
+  if (errno == EEXIST) return FILE_EXISTS;
+  return "cannot name " + host::quoted(path) + ": " + std::strerror(errno);
+}
+
+std::string TemporaryFile::publishUnderFreeName(const std::string& path, std::string& error) {
+  constexpr int MOST = 999;
+  const std::filesystem::path p(path);
+  for (int n = 1; n <= MOST; ++n) {
+    std::filesystem::path name = p;
+    name.replace_filename(p.stem().string() + "-" + std::to_string(n) + p.extension().string());
+    error = publish(name.string(), IfExists::keep);
+    if (error.empty()) return name.string();
+    if (error != FILE_EXISTS) return "";
+  }
+  error = "no free name beside " + host::quoted(path);
+  return "";
+}
+
+void TemporaryFile::discard() {
+  close();
+  if (nameHoldsIt()) unlink(path_.c_str());
+  path_.clear();
+}
+
+std::string writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, IfExists ifExists) {
+  TemporaryFile file;
+  if (!file.create(path).empty()) return "cannot write " + host::quoted(path) + ": " + std::strerror(errno);
+  const bool written = writeAll(file.fd(), bytes);
+  const int writeErrno = errno;
+  const bool closed = file.close();
+  if (!written || !closed) {
+    const int e = !written ? writeErrno : errno;
+    file.discard();
+    return "cannot write " + host::quoted(path) + ": " + std::strerror(e);
+  }
+  std::string e = file.publish(path, ifExists);
+  if (!e.empty()) file.discard();
+  return e;
+}
+
+}  // namespace host

@@ -1,0 +1,73 @@
+// Files that appear whole or not at all: written under a temporary name in
+// the same directory and named once complete, never over a file that was
+// not meant to be replaced.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace host {
+
+enum class IfExists { replace, keep };
+
+// The message when IfExists::keep finds a file already under the name.
+inline constexpr const char* FILE_EXISTS = "file exists";
+
+// A file that this process created itself (O_CREAT | O_EXCL | O_NOFOLLOW),
+// under a hidden name beside its final one that nobody can guess: nothing
+// planted under that name beforehand is ever written through. The name is
+// ".NAME.tmp-" and ten random letters or digits, NAME cut short where the
+// whole would pass the 255 bytes a file name may have. The file stays until
+// it is published or discarded.
+class TemporaryFile {
+ public:
+  TemporaryFile() = default;
+  ~TemporaryFile();
+  TemporaryFile(TemporaryFile&& other) noexcept;
+  TemporaryFile& operator=(TemporaryFile&& other) noexcept;
+
+  // Creates the temporary file for `path`; an error message (errno set), or
+  // empty.
+  std::string create(const std::string& path);
+
+  bool created() const { return !path_.empty(); }
+  // Open from create() until close().
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // Closes the descriptor; false, with errno set, when the system reports
+  // that what was written did not all reach the file.
+  bool close();
+
+  // Gives the whole file the name `path`. With IfExists::keep a file that
+  // stands there, even one that appeared since the run began, is never
+  // replaced: the message is FILE_EXISTS. On any failure the file stays
+  // under its temporary name for the caller to keep or discard. An error
+  // message, FILE_EXISTS, or empty.
+  std::string publish(const std::string& path, IfExists ifExists);
+
+  // Publishes it as the first free of "STEM-1.EXT", "STEM-2.EXT" and so on
+  // beside `path`, replacing nothing. The name used, or empty with `error`
+  // set.
+  std::string publishUnderFreeName(const std::string& path, std::string& error);
+
+  // Removes the file, if its name still holds this file.
+  void discard();
+
+ private:
+  // The temporary name still holds the file that was created.
+  bool nameHoldsIt() const;
+
+  int fd_ = -1;
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+// Writes `bytes` as the file `path`, whole or not at all. An error message,
+// FILE_EXISTS, or empty.
+std::string writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, IfExists ifExists);
+
+}  // namespace host

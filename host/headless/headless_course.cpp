@@ -1,0 +1,65 @@
+#include "host/headless/headless_course.h"
+
+#include "app/intro.h"
+#include "host/process/exit_codes.h"
+#include "host/run/run_script.h"
+#include "host/process/signals.h"
+
+namespace host {
+namespace {
+
+class CourseObserver : public vpc::FrameObserver {
+ public:
+  CourseObserver(const Options& options, FrameSink& sink, const std::function<void(uint64_t)>& frameBegins)
+      : script_(options.frames, options.keys), sink_(sink), frameBegins_(frameBegins), limited_(options.frames.has_value()) {}
+
+  vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
+    completed_ = n;
+    if (frameBegins_) frameBegins_(n);
+    if (sink_.stops()) stop(EXIT_OUTPUT_FAILED);
+    if (const int s = stopSignal(); s != 0) stop(exitCodeForSignal(s));
+    // Without a frame limit the run ends with the program, once its last
+    // frame is complete; with one, the machine shows its screen to the end.
+    if (programEnded_ && !limited_) stop(0);
+    if (!script_.frameBegins(pc, n)) stop(0);
+    return sink_.wanted(n);
+  }
+
+  void frameScanned(const vpc::FrameImage& image) override { sink_.frameScanned(image); }
+
+  bool stopped() const { return stopped_; }
+  uint64_t completedFrames() const { return completed_; }
+  void programEnded() { programEnded_ = true; }
+
+ private:
+  [[noreturn]] void stop(int code) {
+    stopped_ = true;
+    throw vpc::RunStopped{code};
+  }
+
+  RunScript script_;
+  FrameSink& sink_;
+  const std::function<void(uint64_t)>& frameBegins_;
+  bool limited_;
+  bool programEnded_ = false;
+  bool stopped_ = false;
+  uint64_t completed_ = 0;
+};
+
+}  // namespace
+
+CourseEnd runCourse(const Options& options, const vpc::MachineConfig& config, FrameSink& sink,
+                    const std::function<void(uint64_t)>& frameBegins) {
+  CourseObserver observer(options, sink, frameBegins);
+  vpc::VirtualPc pc(config);
+  pc.setObserver(&observer);
+  int code = pc.run(app::startProgram);
+  if (!observer.stopped()) {
+    observer.programEnded();
+    const int stopCode = pc.run(dosPrompt);
+    if (stopCode != 0) code = stopCode;
+  }
+  return {code, observer.completedFrames(), pc.now()};
+}
+
+}  // namespace host

@@ -1,0 +1,106 @@
+// Reads a command line by its option table.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "host/options/option_table.h"
+#include "host/process/quoting.h"
+
+namespace host {
+namespace {
+
+class LineReader {
+ public:
+  LineReader(std::span<const OptionSpec> table, std::span<const std::string_view> args) : table_(table), args_(args) {}
+
+  std::string read(Options& options) {
+    for (size_t i = 0; i < args_.size(); ++i) {
+      const std::string_view arg = args_[i];
+      std::string_view spelling = arg;
+      std::optional<std::string_view> value;
+      if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
+        spelling = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+      }
+      const OptionSpec* entry = find(spelling);
+      if (entry == nullptr) {
+        if (spelling.size() > 1 && spelling[0] == '-' && spelling != "--")
+          return "unknown option: " + quoted(spelling) + " (see --help)";
+        return "unexpected argument: " + quoted(arg);
+      }
+      const std::string name(spelling);
+      if (!entry->repeatable && given(*entry)) return name + ": given more than once";
+      given_.push_back(entry);
+      if (entry->takes == Takes::nothing && value) return name + ": takes no value";
+      if (entry->takes == Takes::optionalValue && !value) value = entry->implicitValue;
+      if (entry->takes == Takes::value && !value) {
+        // A following option is never taken as a value: "--capture-dir --headless"
+        // is a forgotten directory, not a directory named "--headless".
+        if (i + 1 >= args_.size() || looksLikeOption(args_[i + 1])) return name + ": missing value";
+        value = args_[++i];
+      }
+      if (std::string error = entry->apply(spelling, value.value_or(""), options); !error.empty()) return error;
+      if (entry->use == Use::immediate) return "";
+    }
+    return checkCombinations();
+  }
+
+ private:
+  const OptionSpec* find(std::string_view spelling) const {
+    for (const OptionSpec& entry : table_)
+      if (spelling == entry.name || (!entry.alias.empty() && spelling == entry.alias)) return &entry;
+    return nullptr;
+  }
+
+  bool looksLikeOption(std::string_view arg) const {
+    return arg.substr(0, 2) == "--" || find(arg.substr(0, arg.find('='))) != nullptr;
+  }
+
+  bool given(const OptionSpec& entry) const { return std::find(given_.begin(), given_.end(), &entry) != given_.end(); }
+
+  bool given(std::string_view name) const {
+    const OptionSpec* entry = find(name);
+    return entry != nullptr && given(*entry);
+  }
+
+  // In the order the options were given, so that the message names the
+  // first one that does not fit.
+  std::string checkCombinations() const {
+    const auto firstWith = [this](Use use) {
+      const auto it = std::find_if(given_.begin(), given_.end(), [use](const OptionSpec* s) { return s->use == use; });
+      return it == given_.end() ? nullptr : *it;
+    };
+    if (const OptionSpec* action = firstWith(Use::action)) {
+      for (const OptionSpec* entry : given_)
+        if (entry != action && entry->use != Use::any)
+          return std::string(action->name) + ": cannot be combined with " + std::string(entry->name);
+      return "";
+    }
+    if (const OptionSpec* headless = firstWith(Use::headless)) {
+      for (const OptionSpec* entry : given_)
+        if (entry->use == Use::window)
+          return std::string(entry->name) + ": only for the window, not with " + std::string(headless->name);
+    }
+    for (const OptionSpec* entry : given_) {
+      if (entry->needs.empty() || given(entry->needs)) continue;
+      const OptionSpec* needed = find(entry->needs);
+      std::string error = std::string(entry->name) + ": needs " + std::string(entry->needs);
+      if (!needed->valueName.empty()) error.append(" ").append(needed->valueName);
+      return error;
+    }
+    return "";
+  }
+
+  std::span<const OptionSpec> table_;
+  std::span<const std::string_view> args_;
+  std::vector<const OptionSpec*> given_;
+};
+
+}  // namespace
+
+std::string applyCommandLine(std::span<const OptionSpec> table, std::span<const std::string_view> args,
+                             Options& options) {
+  return LineReader(table, args).read(options);
+}
+
+}  // namespace host

@@ -1,0 +1,400 @@
+#include "host/options/options.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "app/intro.h"
+#include "host/options/option_values.h"
+#include "host/process/quoting.h"
+
+namespace host {
+namespace {
+
+struct Range {
+  uint64_t min, max;
+  bool hex = false;
+};
+
+template <class T>
+std::string number(std::string_view option, std::string_view text, Range range, T& out) {
+  const Number n = parseNumber(option, "", text, range.min, range.max, range.hex);
+  if (n.error.empty()) out = T(n.value);
+  return n.error;
+}
+
+template <class E>
+struct Choice {
+  std::string_view name;
+  E value;
+};
+
+template <class E, size_t N>
+std::string choose(std::string_view option, std::string_view text, const std::array<Choice<E>, N>& choices, E& out) {
+  for (const Choice<E>& c : choices)
+    if (c.name == text) {
+      out = c.value;
+      return "";
+    }
+  std::string expected = "expected ";
+  for (size_t i = 0; i < N; ++i) expected.append(i == 0 ? "" : i + 1 == N ? " or " : ", ").append(choices[i].name);
+  return problem(option, expected, text);
+}
+
+// The art sheet is always a PNG file, whatever it is called; a name that says
+// otherwise is a mistake.
+bool endsInPng(std::string_view file) {
+  return strcasecmp(std::filesystem::path(file).extension().c_str(), ".png") == 0;
+}
+
+template <class T>
+std::string set(T& field, T value) {
+  field = value;
+  return "";
+}
+
+std::string fileName(std::string_view option, std::string_view text, std::string& out, std::string_view what = "file") {
+  if (text.empty()) return std::string(option) + ": empty " + std::string(what) + " name";
+  out = std::string(text);
+  return "";
+}
+
+std::string frameRange(std::string_view option, std::string_view text, std::optional<FrameRange>& out) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return problem(option, "expected FIRST:LAST", text);
+  const Number first = parseNumber(option, "first frame", text.substr(0, colon), 0, MAX_CAPTURE_FRAME);
+  if (!first.error.empty()) return first.error;
+  const Number last = parseNumber(option, "last frame", text.substr(colon + 1), 0, MAX_CAPTURE_FRAME);
+  if (!last.error.empty()) return last.error;
+  if (last.value < first.value) return problem(option, "last frame before first", text);
+  out = FrameRange{first.value, last.value};
+  return "";
+}
+
+// WxH, each side even (as the video encoders need) and within bounds.
+std::string frameSize(std::string_view option, std::string_view text, FrameSize& out) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return problem(option, "expected WIDTHxHEIGHT", text);
+  const Number width = parseNumber(option, "width", text.substr(0, x), MIN_RECORD_SIDE, MAX_RECORD_SIDE);
+  if (!width.error.empty()) return width.error;
+  const Number height = parseNumber(option, "height", text.substr(x + 1), MIN_RECORD_SIDE, MAX_RECORD_SIDE);
+  if (!height.error.empty()) return height.error;
+  if (width.value % 2 != 0 || height.value % 2 != 0) return problem(option, "width and height must be even", text);
+  out = {int(width.value), int(height.value)};
+  return "";
+}
+
+constexpr std::array<Choice<DosOutput>, 3> DOS_OUTPUTS = {
+    {{"auto", DosOutput::automatic}, {"screen", DosOutput::screen}, {"stdout", DosOutput::standardOutput}}};
+constexpr std::array<Choice<vpc::Capture>, 3> CAPTURES = {
+    {{"raw", vpc::Capture::raw}, {"rendered", vpc::Capture::rendered}, {"both", vpc::Capture::both}}};
+
+constexpr std::array<Choice<Scaling>, 3> SCALINGS = {{{scalingName(Scaling::integer), Scaling::integer},
+                                                      {scalingName(Scaling::sharp), Scaling::sharp},
+                                                      {scalingName(Scaling::nearest), Scaling::nearest}}};
+
+constexpr Range FRAME_COUNT = {1, MAX_FRAME_COUNT};
+constexpr Range FRAME_NUMBER = {0, MAX_FRAME_COUNT - 1};
+
+constexpr std::string_view RUNNING = "Running";
+constexpr std::string_view CAPTURING = "Capturing frames as PNG";
+constexpr std::string_view WINDOW = "The window";
+constexpr std::string_view SCREENSAVER = "As a screensaver";
+constexpr std::string_view RECORDING = "Recording";
+constexpr std::string_view OTHER = "Other";
+
+using O = Options;
+using V = std::string_view;
+
+constexpr auto OPTIONS =
+    std::to_array<OptionSpec>({
+        {.name = "--headless",
+         .use = Use::headless,
+         .section = RUNNING,
+         .help = "no window: run as fast as the machine allows; the aquarium lasts until Esc, so give --frames N "
+                 "or --key esc@F (or --record, ended by Ctrl+C); a terminal on stderr shows the progress",
+         .apply = [](V, V, O& o) { return set(o.headless, true); }},
+        {.name = "--frames",
+         .valueName = "N",
+         .takes = Takes::value,
+         .section = RUNNING,
+         .help = "end after N display frames (exit code 0)",
+         .apply = [](V name, V v, O& o) { return number(name, v, FRAME_COUNT, o.frames); }},
+        {.name = "--key",
+         .valueName = "NAME@F[+D]",
+         .takes = Takes::value,
+         .repeatable = true,
+         .section = RUNNING,
+         .help = "press a key at the start of display frame F and release it D frames later (default 5); NAME is "
+                 "esc, space, enter, a-z or 0-9; may be repeated",
+         .apply =
+             [](V name, V v, O& o) {
+               KeyPress key;
+               std::string error = parseKeyPress(name, v, key);
+               if (error.empty()) o.keys.push_back(std::move(key));
+               return error;
+             }},
+        {.name = "--display-code",
+         .valueName = "N",
+         .takes = Takes::value,
+         .section = RUNNING,
+         .help = "the BIOS display combination code (default 8; decimal or 0x hex)",
+         .apply =
+             [](V name, V v, O& o) {
+               return number(name, v, {0, 255, true}, o.displayCode);
+             }},
+        {.name = "--dos-output",
+         .valueName = "auto|screen|stdout",
+         .takes = Takes::value,
+         .section = RUNNING,
+         .help = "where DOS prints: auto (the virtual screen in the window and whenever frames are captured or "
+                 "recorded, else stdout; on a terminal as UTF-8 text), screen, stdout",
+         .apply = [](V name, V v, O& o) { return choose(name, v, DOS_OUTPUTS, o.dosOutput); }},
+        {.name = "--stats",
+         .section = RUNNING,
+         .help = "print figures at the end on stderr: in the window pacing, start-up and CPU; headless the frames, "
+                 "the virtual and the wall time, frames a second and peak memory",
+         .apply = [](V, V, O& o) { return set(o.stats, true); }},
+        {.name = "--capture-dir",
+         .valueName = "DIR",
+         .takes = Takes::value,
+         .needs = "--capture",
+         .section = CAPTURING,
+         .help = "directory for the captured frames",
+         .apply = [](V name, V v, O& o) { return fileName(name, v, o.captureDir, "directory"); }},
+        {.name = "--capture",
+         .valueName = "raw|rendered|both",
+         .takes = Takes::value,
+         .needs = "--capture-dir",
+         .section = CAPTURING,
+         .help = "raw (320x200 indexed: DIR/raw-NNNNNN.png), rendered (the monitor's picture: DIR/frame-NNNNNN.png) "
+                 "or both",
+         .apply = [](V name, V v, O& o) { return choose(name, v, CAPTURES, o.capture); }},
+        {.name = "--capture-range",
+         .valueName = "F:L",
+         .takes = Takes::value,
+         .needs = "--capture",
+         .section = CAPTURING,
+         .help = "capture frames F to L only (inclusive)",
+         .apply = [](V name, V v, O& o) { return frameRange(name, v, o.captureRange); }},
+        {.name = "--overwrite",
+         .use = Use::any,
+         .section = CAPTURING,
+         .help = "replace existing files",
+         .apply = [](V, V, O& o) { return set(o.overwrite, true); }},
+        {.name = "--scale",
+         .valueName = "N",
+         .takes = Takes::value,
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "window size: N times 640x480 (default: the largest whose window, frame included, fits the desktop)",
+         .apply =
+             [](V name, V v, O& o) {
+               return number(name, v, {1, MAX_SCALE}, o.scale);
+             }},
+        {.name = "--scaling",
+         .valueName = "integer|sharp|nearest",
+         .takes = Takes::value,
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "how the picture fills the window: integer (whole multiples only, black around), sharp (whole "
+                 "multiples, then smoothed to fill: the default) or nearest (each window pixel from the nearest "
+                 "picture pixel); F2 cycles them",
+         .apply = [](V name, V v, O& o) { return choose(name, v, SCALINGS, o.scaling); }},
+        {.name = "--scanlines",
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "darken every second line of the window, as a VGA monitor showed the 200 rows; F3 toggles it",
+         .apply = [](V, V, O& o) { return set(o.scanlines, true); }},
+        {.name = "--fullscreen",
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "start in fullscreen (F11 or Alt+Enter toggle it)",
+         .apply = [](V, V, O& o) { return set(o.fullscreen, true); }},
+        {.name = "--exit-at-end",
+         .valueName = "SECONDS",
+         .takes = Takes::optionalValue,
+         .implicitValue = "5",
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "close SECONDS (default 5) after the program ends, its final screen shown until then, instead of "
+                 "showing it until a key is pressed",
+         .apply =
+             [](V name, V v, O& o) {
+               return number(name, v, {0, MAX_HOLD_SECONDS}, o.exitAtEnd);
+             }},
+        {.name = "--pause-at",
+         .valueName = "N",
+         .takes = Takes::value,
+         .use = Use::window,
+         .section = WINDOW,
+         .help = "pause at display frame N, as P would (for tests and for looking)",
+         .apply = [](V name, V v, O& o) { return number(name, v, FRAME_NUMBER, o.pauseAt); }},
+        {.name = "--root",
+         .alias = "-root",
+         .use = Use::window,
+         .section = SCREENSAVER,
+         .help = "draw into the window that $XSCREENSAVER_WINDOW names, else into the root window",
+         .apply = [](V, V, O& o) { return set(o.root, true); }},
+        {.name = "--window-id",
+         .alias = "-window-id",
+         .valueName = "ID",
+         .takes = Takes::value,
+         .use = Use::window,
+         .section = SCREENSAVER,
+         .help = "draw into this existing X window (decimal or 0x hex)",
+         .apply =
+             [](V name, V v, O& o) {
+               return number(name, v, {1, MAX_WINDOW_ID, true}, o.windowId);
+             }},
+        {.name = "--fps",
+         .alias = "-fps",
+         .use = Use::window,
+         .section = SCREENSAVER,
+         .help = "xscreensaver's frame-rate switch: accepted, and nothing is shown",
+         .apply = [](V, V, O&) { return std::string(); }},
+        {.name = "--screensaver",
+         .use = Use::window,
+         .section = SCREENSAVER,
+         .help = "fullscreen without a cursor; any key, click or mouse motion ends the run with exit code 0",
+         .apply = [](V, V, O& o) { return set(o.screensaver, true); }},
+        {.name = "--record",
+         .valueName = "FILE",
+         .takes = Takes::value,
+         .section = RECORDING,
+         .help = "record every display frame at 70.086 frames a second as video (1280x960, BT.709 colours) "
+                 "through ffmpeg; the container follows the name: .mp4, .mkv or .webm, or .gif for an animated GIF "
+                 "(640x480, every second frame, every colour kept). Works with and without --headless.",
+         .apply =
+             [](V name, V v, O& o) {
+               if (!v.empty() && containerOf(std::string(v)).empty())
+                 return problem(name, "the file name must end in .mp4, .mkv, .webm or .gif", v);
+               return fileName(name, v, o.record);
+             }},
+        {.name = "--record-size",
+         .valueName = "WxH",
+         .takes = Takes::value,
+         .needs = "--record",
+         .section = RECORDING,
+         .help = "the recorded picture's size in pixels (even numbers, 16 to 4096; default 1280x960, 640x480 "
+                 "for a GIF), each pixel of the display repeated or left out, never blended",
+         .apply = [](V name, V v, O& o) { return frameSize(name, v, o.recordSize); }},
+        {.name = "--export-art",
+         .valueName = "FILE",
+         .takes = Takes::value,
+         .use = Use::action,
+         .section = OTHER,
+         .help = "write the art sheet as an indexed PNG (FILE ends in .png) and exit",
+         .apply =
+             [](V name, V v, O& o) {
+               o.action = Action::exportArt;
+               if (!v.empty() && !endsInPng(v)) return problem(name, "the file name must end in .png", v);
+               return fileName(name, v, o.exportArt);
+             }},
+        {.name = "--help",
+         .alias = "-h",
+         .use = Use::immediate,
+         .section = OTHER,
+         .help = "show this text and exit",
+         .apply = [](V, V, O& o) { return set(o.action, Action::help); }},
+        {.name = "--version",
+         .use = Use::immediate,
+         .section = OTHER,
+         .help = "show the version and exit",
+         .apply = [](V, V, O& o) { return set(o.action, Action::version); }},
+    });
+
+constexpr std::array<SectionNote, 1> NOTES = {{
+    {WINDOW,
+     "Keys: P or Pause pauses and goes on, . steps one frame while paused, F1 or ? shows the keys in the title, F2 "
+     "cycles the scaling, F3 scan lines, F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at 640x480 "
+     "and fishtank-NNNN-native.png in fishtank/ of the pictures directory, else in the current one); all other keys "
+     "reach the virtual keyboard."},
+}};
+
+// A screensaver's picture fills a window that is not its own, or the whole
+// screen: nothing sizes or toggles it, and it prints no figures.
+std::string checkScreensaver(const Options& o) {
+  const char* mode = o.windowId ? "--window-id" : o.root ? "--root" : o.screensaver ? "--screensaver" : nullptr;
+  if (mode == nullptr) return "";
+  const std::string with = std::string(": not with ") + mode;
+  if (o.screensaver && (o.root || o.windowId)) return "--screensaver" + with;
+  if (o.scale) return "--scale" + with;
+  if (o.fullscreen) return "--fullscreen" + with;
+  if (o.exitAtEnd) return "--exit-at-end" + with;
+  if (o.stats) return "--stats" + with;
+  return "";
+}
+
+constexpr std::string_view HELP_HEAD = R"(Usage: fishtank [OPTION]...
+The aquarium intro, on its own small virtual PC.
+
+Without options, opens a window and runs the intro in real time.
+)";
+
+constexpr std::string_view HELP_TAIL = R"(
+Exit status: the program's exit code (0 after the credits, 1 when the display
+is refused), 0 when --frames ended the run or the window was closed, 130,
+143 and 129 after Ctrl+C, SIGTERM and SIGHUP, 1 when no display is available
+or a file could not be written, 2 for a bad command line.
+)";
+
+// What depends on the values together: every frame named must lie in the run.
+std::string checkFrames(const Options& o) {
+  if (!o.frames) return "";
+  const std::string run =
+      "outside the run of " + std::to_string(*o.frames) + " frames (0 to " + std::to_string(*o.frames - 1) + ")";
+  if (o.captureRange && o.captureRange->last >= *o.frames)
+    return "--capture-range: frame " + std::to_string(o.captureRange->last) + " is " + run;
+  for (const KeyPress& k : o.keys)
+    if (k.frame >= *o.frames) return "--key: frame " + std::to_string(k.frame) + " is " + run;
+  if (o.pauseAt && *o.pauseAt >= *o.frames) return "--pause-at: frame " + std::to_string(*o.pauseAt) + " is " + run;
+  return "";
+}
+
+// A headless run that nothing ends would run at full speed for ever; a
+// recording may, since Ctrl+C finishes it.
+std::string checkEnd(const Options& o) {
+  if (!o.headless || !o.record.empty() || o.endsByItself()) return "";
+  return "--headless: the aquarium lasts until Esc, so this run would never end: add --frames N or --key esc@F";
+}
+
+}  // namespace
+
+DosOutputRoute routeDosOutput(const Options& options, bool stdoutIsTerminal) {
+  const bool picturesShown = !options.headless || options.capture != vpc::Capture::none || !options.record.empty();
+  return routeDosOutput(options.dosOutput, picturesShown, stdoutIsTerminal);
+}
+
+vpc::MachineConfig machineConfig(const Options& options) {
+  return machineConfig(options.displayCode, routeDosOutput(options, isatty(STDOUT_FILENO) == 1));
+}
+
+bool Options::endsByItself() const {
+  const auto esc = [](const KeyPress& k) { return k.scanCode == app::ESC_SCAN_CODE; };
+  return frames || std::any_of(keys.begin(), keys.end(), esc) || !app::displayAccepted(displayCode);
+}
+
+FrameRange Options::effectiveCaptureRange() const {
+  if (captureRange) return *captureRange;
+  return {0, frames ? std::min(*frames - 1, MAX_CAPTURE_FRAME) : MAX_CAPTURE_FRAME};
+}
+
+ParseResult parseCommandLine(std::span<const std::string_view> args) {
+  ParseResult result;
+  result.error = applyCommandLine(OPTIONS, args, result.options);
+  if (result.error.empty() && result.options.action == Action::run) result.error = checkFrames(result.options);
+  if (result.error.empty() && result.options.action == Action::run) result.error = checkEnd(result.options);
+  if (result.error.empty() && result.options.action == Action::run) result.error = checkScreensaver(result.options);
+  if (!result.error.empty()) result.options = Options{};
+  return result;
+}
+
+std::span<const OptionSpec> commandLineOptions() { return OPTIONS; }
+
+std::string helpText() { return std::string(HELP_HEAD) + optionHelp(OPTIONS, NOTES) + std::string(HELP_TAIL); }
+
+}  // namespace host

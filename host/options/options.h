@@ -1,0 +1,105 @@
+// The command line: what the user asked for, parsed without side effects.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/options/option_table.h"
+#include "host/picture/record_encoding.h"
+#include "host/picture/scaling.h"
+#include "host/run/dos_output.h"
+#include "host/run/run_script.h"
+#include "platform/frame_image.h"
+
+namespace host {
+
+enum class Action { run, help, version, exportArt };
+
+// Frame counts and frame numbers beyond this are refused: about 16 days of
+// display frames, far more than any run needs, and small enough that no sum
+// of them can overflow.
+inline constexpr uint64_t MAX_FRAME_COUNT = 100'000'000;
+// Capture file names carry six digits.
+inline constexpr uint64_t MAX_CAPTURE_FRAME = 999'999;
+inline constexpr int MAX_SCALE = 16;
+inline constexpr uint64_t MAX_HOLD_SECONDS = 3600;
+
+// X window ids have 29 bits.
+inline constexpr uint64_t MAX_WINDOW_ID = 0x1FFF'FFFF;
+
+struct FrameRange {
+  uint64_t first = 0;
+  uint64_t last = 0;  // inclusive
+  bool contains(uint64_t n) const { return n >= first && n <= last; }
+};
+
+struct Options {
+  Action action = Action::run;
+  bool headless = false;
+  std::optional<uint64_t> frames;
+  std::vector<KeyPress> keys;
+  uint8_t displayCode = 8;
+  DosOutput dosOutput = DosOutput::automatic;
+  bool overwrite = false;
+
+  std::string captureDir;
+  vpc::Capture capture = vpc::Capture::none;
+  std::optional<FrameRange> captureRange;
+
+  std::string exportArt;
+
+  // The window.
+  std::optional<int> scale;
+  Scaling scaling = Scaling::sharp;
+  bool scanlines = false;
+  bool fullscreen = false;
+  std::optional<uint64_t> exitAtEnd;  // seconds the final screen stays before the window closes
+  std::optional<uint64_t> pauseAt;
+
+  // A screensaver: drawn into an existing X window, or on the whole screen
+  // until any input.
+  bool root = false;                 // --root: the root window, or xscreensaver's
+  std::optional<uint64_t> windowId;  // --window-id: this X window
+  bool screensaver = false;          // --screensaver
+
+  std::string record;
+  FrameSize recordSize;  // {} for the container's default
+  bool stats = false;
+
+  // Whether the run comes to an end without Ctrl+C: a frame limit, an Esc
+  // key that ends the aquarium, or a display the program refuses.
+  bool endsByItself() const;
+
+  // The frames to capture: the range given, else every frame of the run that
+  // a file name can number.
+  FrameRange effectiveCaptureRange() const;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line naming the problem; empty when the line is good
+  bool ok() const { return error.empty(); }
+};
+
+// Where the options send DOS output, given whether stdout is a terminal.
+DosOutputRoute routeDosOutput(const Options& options, bool stdoutIsTerminal);
+
+// The machine the options describe: its display code, and where DOS output
+// goes (routeDosOutput, with the process's own stdout).
+vpc::MachineConfig machineConfig(const Options& options);
+
+// Parses the arguments after the program name. Pure: looks at no file, no
+// environment, no terminal.
+ParseResult parseCommandLine(std::span<const std::string_view> args);
+
+// Every option of the command line, as --help lists them.
+std::span<const OptionSpec> commandLineOptions();
+
+// The --help text.
+std::string helpText();
+
+}  // namespace host

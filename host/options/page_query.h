@@ -1,0 +1,25 @@
+// What the browser page's address asks for: ?pause-at=N and ?key=NAME@F[+D]
+// (repeatable), the command line's --pause-at and --key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/options/options.h"
+
+namespace host {
+
+struct PageSettings {
+  std::optional<uint64_t> pauseAt;
+  std::vector<KeyPress> keys;
+  std::string error;  // one line naming the problem; empty when the address is good
+};
+
+// The query part of the address, with or without its "?". Other parameters
+// are left to the site. A "+" is a "+", as in --key, not a space.
+PageSettings parsePageQuery(std::string_view query);
+
+}  // namespace host

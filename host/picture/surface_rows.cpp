@@ -1,0 +1,106 @@
+#include "host/picture/surface_rows.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace host {
+
+namespace {
+
+// Each channel of a and b, b with the share w of 256.
+uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w + 0x800080) >> 8 & 0xFF00FF;
+  const uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w + 0x008000) >> 8 & 0x00FF00;
+  return rb | g;
+}
+
+// out[x] = one(x) for x in [x0, x1), stored past the cache; four at a time
+// from the first 16-byte boundary on, four(x) giving out[x..x + 3].
+template <class One, class Four>
+void streamRow(std::span<uint32_t> out, int x0, int x1, One one, [[maybe_unused]] Four four) {
+  int x = x0;
+#if defined(__SSE2__)
+  // One at a time too: a plain store would first read the line from memory.
+  auto single = [&](int at) { _mm_stream_si32(reinterpret_cast<int*>(out.data() + at), int(one(at))); };
+  for (; x < x1 && (reinterpret_cast<uintptr_t>(out.data() + x) & 15) != 0; ++x) single(x);
+  for (; x + 4 <= x1; x += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(out.data() + x), four(x));
+  for (; x < x1; ++x) single(x);
+#else
+  for (; x < x1; ++x) out[size_t(x)] = one(x);
+#endif
+}
+
+#if defined(__SSE2__)
+// row[columnOf[x..x + 3]], or row[x..x + 3] with columnOf empty.
+__m128i fourOf(std::span<const uint32_t> row, std::span<const int> columnOf, int x) {
+  if (columnOf.empty()) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + x));
+  const int* c = columnOf.data() + x;
+  return _mm_set_epi32(int(row[size_t(c[3])]), int(row[size_t(c[2])]), int(row[size_t(c[1])]), int(row[size_t(c[0])]));
+}
+#endif
+
+}  // namespace
+
+void copyRow(std::span<const uint32_t> src, std::span<const int> columnOf, uint32_t alpha, std::span<uint32_t> out,
+             int x0, int x1) {
+  const bool same = columnOf.empty();
+  auto one = [&](int x) { return src[size_t(same ? x : columnOf[size_t(x)])] | alpha; };
+#if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi32(int(alpha));
+  streamRow(out, x0, x1, one, [&](int x) { return _mm_or_si128(fourOf(src, columnOf, x), a); });
+#else
+  streamRow(out, x0, x1, one, 0);
+#endif
+}
+
+void mixRows(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, std::span<const int> columnOf,
+             uint32_t alpha, std::span<uint32_t> out, int x0, int x1) {
+  const bool same = columnOf.empty();
+  auto one = [&](int x) {
+    const size_t c = size_t(same ? x : columnOf[size_t(x)]);
+    return mix(a[c], b[c], weight) | alpha;
+  };
+#if defined(__SSE2__)
+  // Each channel as a 16-bit lane: a * (256 - weight) + b * weight + 128
+  // stays below 65,536, so the lanes never carry.
+  const __m128i wa = _mm_set1_epi16(short(256 - weight)), wb = _mm_set1_epi16(short(weight));
+  const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128(), al = _mm_set1_epi32(int(alpha));
+  auto lanes = [&](__m128i x, __m128i y) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wa), _mm_mullo_epi16(y, wb)), half), 8);
+  };
+  streamRow(out, x0, x1, one, [&](int x) {
+    const __m128i p = fourOf(a, columnOf, x), q = fourOf(b, columnOf, x);
+    const __m128i low = lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
+    const __m128i high = lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
+    return _mm_or_si128(_mm_packus_epi16(low, high), al);
+  });
+#else
+  streamRow(out, x0, x1, one, 0);
+#endif
+}
+
+void finishRows() {
+#if defined(__SSE2__)
+  _mm_sfence();  // the streamed stores before anything that follows
+#endif
+}
+
+uint32_t blendPixel(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, const Tap& t) {
+  // Most window pixels lie inside a picture pixel, across or down.
+  const uint32_t top = t.weight == 0 ? a[size_t(t.first)] : mix(a[size_t(t.first)], a[size_t(t.second)], t.weight);
+  if (weight == 0) return top;
+  const uint32_t bottom = t.weight == 0 ? b[size_t(t.first)] : mix(b[size_t(t.first)], b[size_t(t.second)], t.weight);
+  return mix(top, bottom, weight);
+}
+
+void blendRow(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, std::span<const Tap> columns,
+              uint32_t alpha, std::span<uint32_t> out, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) out[size_t(x)] = blendPixel(a, b, weight, columns[size_t(x)]) | alpha;
+}
+
+void darkenRow(std::span<uint32_t> out, uint32_t alpha, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) out[size_t(x)] = (out[size_t(x)] >> 1 & 0x7F7F7F) | alpha;
+}
+
+}  // namespace host

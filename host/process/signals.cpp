@@ -1,0 +1,40 @@
+#include "host/process/signals.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace host {
+namespace {
+
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A second signal while the first is still being acted on ends the process
+// at once, in case finishing the run hangs.
+extern "C" void noteSignal(int signal) {
+  int none = 0;
+  if (g_signal.compare_exchange_strong(none, signal)) return;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void installStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int s : STOP_SIGNALS) sigaction(s, &action, nullptr);
+}
+
+void requestStop(int signal) {
+  int none = 0;
+  g_signal.compare_exchange_strong(none, signal);
+}
+
+int stopSignal() { return g_signal.load(); }
+
+}  // namespace host

@@ -1,0 +1,48 @@
+// How frames reach the window, whichever way they are drawn.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "host/picture/frame_changes.h"
+#include "host/picture/scaling.h"
+
+namespace host {
+
+// How the picture is drawn into the window.
+struct Look {
+  Scaling scaling = Scaling::sharp;
+  bool scanlines = false;  // every second window line darkened
+};
+
+// Draws frames into the window, in two steps: `update` takes in the
+// picture while the machine waits, so it must be quick; `present` then shows
+// it, however long the display takes.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual const char* name() const = 0;
+  // Takes in what changed in the frame, or all of it; false on failure.
+  virtual bool update(const FrameView& frame, bool everything) = 0;
+  // Whether the next update must take in everything (a new window size).
+  virtual bool needsEverything() const = 0;
+  // Shows the picture taken in last, again after an expose.
+  virtual void present() = 0;
+  // Whether present waits for the display's refresh.
+  virtual bool waitsForDisplay() const = 0;
+  // Draws from now on this way; the next update may need everything.
+  virtual void setLook(const Look& look) = 0;
+};
+
+// On a GPU, through this renderer (which it then owns): the frame is a
+// texture, enlarged by whole pixels and then smoothed down to the window,
+// which keeps the pixels sharp at any size.
+std::unique_ptr<Presenter> gpuPresenter(SDL_Renderer* renderer);
+
+// Without a GPU: the frame is scaled (nearest pixel) straight into the
+// window's shared-memory surface, and only the rows that changed are scaled
+// and sent to the display.
+std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window);
+
+}  // namespace host

@@ -1,0 +1,179 @@
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "host/picture/change_rects.h"
+#include "host/window/presenter.h"
+#include "host/picture/surface_rows.h"
+
+namespace host {
+namespace {
+
+// A rectangle sent to the display costs it and us about as much as copying
+// a few hundred pixels more: near ones are joined up to that many.
+constexpr int JOIN_WASTE_PIXELS = 512;
+
+class SurfacePresenter : public Presenter {
+ public:
+  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  const char* name() const override { return "surface"; }
+  bool waitsForDisplay() const override { return false; }
+  void setLook(const Look& look) override {
+    lookChanged_ = lookChanged_ || look.scaling != look_.scaling || look.scanlines != look_.scanlines;
+    look_ = look;
+  }
+
+  bool needsEverything() const override {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    return lookChanged_ || surface == nullptr || surface != surface_ || surface->w != surfaceW_ ||
+           surface->h != surfaceH_;
+  }
+
+  bool update(const FrameView& frame, bool everything) override {
+    frame_ = &frame;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    if (everything || needsEverything() || frame.width != width_ || frame.height != height_ || frame.resized) {
+      drawAll(surface);
+      return true;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    // Each run of changed blocks goes to the display as a rectangle, with the
+    // same run in the rows below, and near rectangles as one: the display
+    // copies little more than what changed, in few requests.
+    const int bw = width_ / ROW_BLOCKS;
+    all_ = false;
+    changeRects_.begin();
+    for (int dy = 0; dy < dst_.h; ++dy) {
+      const BlockMask mask = changedBlocks(frame, rows_[size_t(dy)]);
+      changeRects_.addRow(mask);
+      forEachRun(mask, [&](int first, int end) {
+        drawRow(surface, dy, startOf_[size_t(first * bw)], endOf_[size_t(end * bw)]);
+      });
+    }
+    const int blockPixels = std::max(1, dst_.w / ROW_BLOCKS);
+    for (const BlockRect& r : changeRects_.end(JOIN_WASTE_PIXELS / blockPixels)) {
+      const int x0 = startOf_[size_t(r.first * bw)], x1 = endOf_[size_t(r.end * bw)];
+      if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + r.top, x1 - x0, r.bottom - r.top});
+    }
+    finishRows();
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    frame_ = nullptr;
+    return true;
+  }
+
+  void present() override {
+    if (all_) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (!rects_.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    }
+    rects_.clear();
+    all_ = true;  // what an expose needs
+  }
+
+ private:
+  // The blocks changed in the picture rows a window row is made of.
+  static BlockMask changedBlocks(const FrameView& frame, const Tap& row) {
+    const BlockMask first = frame.changed[size_t(row.first)];
+    return row.weight == 0 ? first : first | frame.changed[size_t(row.second)];
+  }
+
+  void drawAll(SDL_Surface* surface) {
+    surface_ = surface;
+    surfaceW_ = surface->w;
+    surfaceH_ = surface->h;
+    lookChanged_ = false;
+    width_ = frame_->width;
+    height_ = frame_->height;
+    const Rect area = pictureArea(look_.scaling, width_, height_, surface->w, surface->h);
+    dst_ = {area.x, area.y, area.w, area.h};
+    all_ = true;
+    rects_.clear();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (width_ <= 0 || dst_.w <= 0 || dst_.h <= 0) return;
+    // The picture rows and columns of each window row and column; for each
+    // picture column, the window columns that take from it or from later
+    // ones (startOf_) and those that take only from earlier ones (endOf_).
+    rows_ = scaleTaps(look_.scaling, height_, dst_.h);
+    columns_ = scaleTaps(look_.scaling, width_, dst_.w);
+    columnOf_.resize(columns_.size());
+    plainColumns_ = true;
+    for (size_t x = 0; x < columns_.size(); ++x) {
+      columnOf_[x] = columns_[x].first;
+      plainColumns_ = plainColumns_ && columns_[x].weight == 0;
+    }
+    sameColumns_ = plainColumns_ && dst_.w == width_;
+    startOf_.assign(size_t(width_) + 1, dst_.w);
+    endOf_.assign(size_t(width_) + 1, dst_.w);
+    for (int dx = 0, start = 0, end = 0; dx < dst_.w; ++dx) {
+      const Tap& t = columns_[size_t(dx)];
+      const int last = t.weight == 0 ? t.first : t.second;  // the last picture column it takes from
+      for (; start <= last; ++start) startOf_[size_t(start)] = dx;
+      for (; end <= t.first; ++end) endOf_[size_t(end)] = dx;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int dy = 0; dy < dst_.h; ++dy) drawRow(surface, dy, 0, dst_.w);
+    finishRows();
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+
+  // Window columns [x0, x1) of picture row dy.
+  void drawRow(SDL_Surface* surface, int dy, int x0, int x1) {
+    const Tap& row = rows_[size_t(dy)];
+    const std::span<const uint32_t> a(frame_->rgb.data() + size_t(row.first) * width_, size_t(width_));
+    const std::span<const uint32_t> b(frame_->rgb.data() + size_t(row.second) * width_, size_t(width_));
+    const bool dark = look_.scanlines && dy % 2 == 1;
+    auto* out = reinterpret_cast<uint8_t*>(surface->pixels) + size_t(dst_.y + dy) * surface->pitch;
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
+      const std::span<uint32_t> px(reinterpret_cast<uint32_t*>(out) + dst_.x, size_t(dst_.w));
+      if (plainColumns_ && !dark) {
+        const std::span<const int> columns = sameColumns_ ? std::span<const int>() : columnOf_;
+        if (row.weight == 0) {
+          copyRow(a, columns, f->Amask, px, x0, x1);
+        } else {
+          mixRows(a, b, row.weight, columns, f->Amask, px, x0, x1);
+        }
+        return;
+      }
+      blendRow(a, b, row.weight, columns_, f->Amask, px, x0, x1);
+      if (dark) darkenRow(px, f->Amask, x0, x1);
+      return;
+    }
+    for (int dx = x0; dx < x1; ++dx) {
+      uint32_t c = blendPixel(a, b, row.weight, columns_[size_t(dx)]);
+      if (dark) c = c >> 1 & 0x7F7F7F;
+      const Uint32 v = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+      std::memcpy(out + size_t(dst_.x + dx) * f->BytesPerPixel, &v, f->BytesPerPixel);
+    }
+  }
+
+  SDL_Window* window_;
+  const FrameView* frame_ = nullptr;  // during an update
+  SDL_Surface* surface_ = nullptr;
+  int surfaceW_ = 0, surfaceH_ = 0;
+  int width_ = 0, height_ = 0;
+  SDL_Rect dst_{};
+  Look look_;
+  bool lookChanged_ = false;
+  std::vector<Tap> rows_, columns_;
+  std::vector<int> columnOf_, startOf_, endOf_;
+  bool plainColumns_ = false;  // each window column from one picture column
+  bool sameColumns_ = false;   // and one window column for each picture column
+  ChangeRects changeRects_;
+  std::vector<SDL_Rect> rects_;
+  bool all_ = true;  // the next present sends the whole window
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window) {
+  // Drawn by the CPU into the window's own pixels, which SDL must not turn
+  // into a renderer of its own.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return std::make_unique<SurfacePresenter>(window);
+}
+
+}  // namespace host

@@ -1,0 +1,431 @@
+#include "host/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/window/gpu_probe.h"
+#include "host/window/live_machine.h"
+#include "host/window/presenter.h"
+#include "host/files/run_outputs.h"
+#include "host/window/saver_target.h"
+#include "host/files/screenshot.h"
+#include "host/process/signals.h"
+#include "host/window/window_display.h"
+#include "host/window/window_display_lost.h"
+#include "host/window/window_foreign.h"
+#include "host/window/window_keys.h"
+#include "host/window/window_stats.h"
+#include "host/window/window_title.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The window's thread wakes at least this often to notice signals and events.
+constexpr int EVENT_WAIT_MS = 20;
+// How long the keys stay in the title after F1.
+constexpr std::chrono::seconds KEYS_TIME{10};
+// How long a window manager may take to frame the window once it is shown.
+constexpr std::chrono::seconds FRAME_WAIT{2};
+// How far the pointer moves before it ends the fullscreen screensaver: a
+// window that appears under the pointer is told where it is, which is no
+// motion.
+constexpr int SAVER_MOTION = 4;
+
+class Window {
+ public:
+  Window(const Options& options, const SaverTarget& saver, Clock::time_point processStart)
+      : options_(options), saver_(saver.mode), processStart_(processStart), outputs_(options) {
+    if (saver_ == SaverMode::intoWindow) foreign_ = findForeignWindow(saver.window);
+  }
+
+  ~Window() {
+    presenter_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  int run() {
+    if (std::string e = connectDisplay(); !e.empty()) {
+      std::fprintf(stderr, "fishtank: %s; use --headless to run without a window\n", e.c_str());
+      return EXIT_NO_DISPLAY;
+    }
+    if (!foreign_.error.empty()) {
+      std::fprintf(stderr, "fishtank: %s\n", foreign_.error.c_str());
+      return EXIT_USAGE;
+    }
+    if (std::string e = saver_ == SaverMode::intoWindow ? adopt() : open(); !e.empty()) {
+      std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
+      return EXIT_NO_DISPLAY;
+    }
+    onDisplayLost([this] { displayLost(); });
+    if (std::string e = outputs_.start(); !e.empty()) {
+      std::fprintf(stderr, "fishtank: %s\n", e.c_str());
+      return EXIT_OUTPUT_FAILED;
+    }
+    LiveMachine machine(options_, outputs_, [this] {
+      {
+        std::lock_guard lock(wakeMutex_);
+        woken_ = true;
+      }
+      wake_.notify_one();
+    });
+    machine_ = &machine;
+    if (presenter_->waitsForDisplay()) {
+      // The machine keeps its own time while presenting waits for the display:
+      // on this thread, each wait would make the next frame start late.
+      machine.start();
+      loop();
+    } else {
+      // One thread: between frames the window shows the last one and handles its events.
+      machine.runHere([this](Clock::time_point until) { idle(until); });
+    }
+    int code = machine.join();
+    const std::string error = outputs_.finish();
+    if (!error.empty()) {
+      std::fprintf(stderr, "fishtank: %s\n", error.c_str());
+      code = EXIT_OUTPUT_FAILED;
+    }
+    if (options_.stats) stats_.print(machine.stats(), processStart_, presenter_->name());
+    machine_ = nullptr;
+    return code;
+  }
+
+ private:
+  // The display went away under the window: the run ends there, what it
+  // writes is finished, and the process exits with one line.
+  [[noreturn]] void displayLost() {
+    if (machine_ != nullptr) {
+      machine_->stop(EXIT_OUTPUT_FAILED);
+      machine_->join();  // the machine's own thread, if it has one
+    }
+    const std::string error = outputs_.finish();
+    std::fprintf(stderr, "fishtank: lost the connection to the display%s%s\n", error.empty() ? "" : "; ",
+                 error.c_str());
+    std::fflush(stderr);
+    std::_Exit(EXIT_OUTPUT_FAILED);
+  }
+
+  std::string open() {
+    SDL_Rect bounds{0, 0, BASE_WIDTH, BASE_HEIGHT};
+    SDL_GetDisplayUsableBounds(0, &bounds);
+    usable_ = {bounds.x, bounds.y, bounds.w, bounds.h};
+    // The window manager's frame is known only once the window is shown.
+    const Placement place = placeWindow(usable_, {}, options_.scale);
+    if (!place.note.empty()) std::fprintf(stderr, "fishtank: %s\n", place.note.c_str());
+    scale_ = place.scale;
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen || saver_ == SaverMode::fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("fishtank", place.x, place.y, BASE_WIDTH * scale_, BASE_HEIGHT * scale_, flags);
+    if (window_ == nullptr) return SDL_GetError();
+    SDL_SetWindowMinimumSize(window_, BASE_WIDTH / 2, BASE_HEIGHT / 2);
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0) displaySlots_ = DisplaySlots(mode.refresh_rate);
+    // A renderer on the GPU, with vsync; else the window's own surface.
+    SDL_Renderer* renderer = gpuRenderer(window_);
+    presenter_ = renderer != nullptr ? gpuPresenter(renderer) : surfacePresenter(window_);
+    presenter_->setLook(look_);
+    if (saver_ == SaverMode::fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    return "";
+  }
+
+  // Another program's window, or the root: drawn into as it is, at whatever
+  // size it has, through its surface (a GPU renderer would need a window
+  // made for it).
+  std::string adopt() {
+    window_ = adoptForeignWindow(foreign_.id);
+    if (window_ == nullptr) return SDL_GetError();
+    framed_ = true;
+    presenter_ = surfacePresenter(window_);
+    presenter_->setLook(look_);
+    return "";
+  }
+
+  // With the machine on its own thread: shows each frame it offers.
+  void loop() {
+    while (!machine_->finished()) {
+      {
+        std::unique_lock lock(wakeMutex_);
+        wake_.wait_for(lock, std::chrono::milliseconds(EVENT_WAIT_MS), [this] { return woken_; });
+        woken_ = false;
+      }
+      handleEvents();
+      show();
+    }
+  }
+
+  // With the machine on this thread, while it waits for its next frame:
+  // shows the frame just scanned, handles what happened meanwhile, and
+  // sleeps. Events wait for the end of a frame, as keys do on the machine.
+  void idle(Clock::time_point until) {
+    if (stats_.presentedFrames() == 0 || exposed_ || screenshotWanted_ || machine_->pausedAt() ||
+        displaySlots_.due(Clock::now() - processStart_))
+      show();  // a frame the display cannot show leaves its changes to the next
+    handleEvents();
+    if (until - Clock::now() > std::chrono::milliseconds(EVENT_WAIT_MS)) {
+      // A long wait (a paused picture): woken by what happens. SDL wakes a
+      // wait by sending an event to the window, which for another's window
+      // would go to its owner: there the wait is a short sleep.
+      SDL_Event e;
+      if (saver_ == SaverMode::intoWindow) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(EVENT_WAIT_MS));
+      } else if (SDL_WaitEventTimeout(&e, EVENT_WAIT_MS)) {
+        handle(e);
+      }
+      return;
+    }
+    std::this_thread::sleep_until(until);
+  }
+
+  void handleEvents() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+    fitFrame();
+    updateTitle();
+    if (saver_ == SaverMode::intoWindow && foreignWindowGone()) machine_->stop(0);
+    // SIGTERM is how a screensaver is told that it is over.
+    if (const int s = stopSignal(); s != 0)
+      machine_->stop(saver_ != SaverMode::none && s == SIGTERM ? 0 : exitCodeForSignal(s));
+  }
+
+  // Once the window manager has framed the shown window: smaller if the
+  // frame does not fit the usable area. A window still unframed a little
+  // after it was shown has no frame.
+  void fitFrame() {
+    if (framed_ || stats_.presentedFrames() == 0) return;
+    if (Clock::now() - shownAt_ > FRAME_WAIT) framed_ = true;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    Decorations d;
+    if (SDL_GetWindowBordersSize(window_, &d.top, &d.left, &d.bottom, &d.right) != 0) framed_ = true;
+    if (framed_ || d.top + d.left + d.bottom + d.right == 0) return;
+    framed_ = true;
+    const Placement place = placeWindow(usable_, d, scale_);
+    if (place.scale == scale_) return;
+    if (options_.scale) std::fprintf(stderr, "fishtank: %s\n", place.note.c_str());
+    scale_ = place.scale;
+    SDL_SetWindowSize(window_, BASE_WIDTH * scale_, BASE_HEIGHT * scale_);
+    SDL_SetWindowPosition(window_, place.x, place.y);
+  }
+
+  // Takes in the newest picture, if it changed, and shows it.
+  void show() {
+    const bool everything = presenter_->needsEverything();
+    // Small enough a callable to need no allocation.
+    const bool updated = machine_->present([this, everything](const FrameView& frame) { takeIn(frame, everything); },
+                                           everything || screenshotWanted_);
+    const bool ok = updateOk_;
+    if (!updated) {
+      if (exposed_ && stats_.presentedFrames() > 0) presenter_->present();
+      exposed_ = false;
+      return;
+    }
+    if (screenshotWanted_) {
+      screenshotWanted_ = false;
+      screenshot(RgbPicture{shotWidth_, shotHeight_, shot_});
+      shot_ = {};
+    }
+    if (!ok) return;
+    if (stats_.presentedFrames() == 0) {
+      // Only now, at its size and with its first picture; another's window
+      // is its owner's to show.
+      if (saver_ != SaverMode::intoWindow) SDL_ShowWindow(window_);
+      shownAt_ = Clock::now();
+    }
+    stats_.presented(Clock::now());
+    presenter_->present();
+    exposed_ = false;
+    updateTitle();
+  }
+
+  // While the machine waits: the presenter takes the picture in.
+  void takeIn(const FrameView& frame, bool everything) {
+    updateOk_ = presenter_->update(frame, everything);
+    takenNumber_ = frame.number;
+    stats_.takenIn(frame);
+    if (screenshotWanted_) {
+      shot_.assign(frame.rgb.begin(), frame.rgb.end());
+      shotWidth_ = frame.width;
+      shotHeight_ = frame.height;
+    }
+  }
+
+  void toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  // Where screenshots go; the current directory named in full, so that a
+  // message says where.
+  void screenshot(const RgbPicture& picture) {
+    std::string dir = screenshotDirectory();
+    std::error_code e;
+    if (const std::filesystem::path here = std::filesystem::current_path(e); dir == "." && !e) dir = here.string();
+    const ScreenshotResult r = saveScreenshot(picture, dir);
+    if (!r.error.empty()) {
+      std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
+      title_.note("screenshot not saved: " + r.error, Clock::now());
+    } else {
+      std::fprintf(stderr, "fishtank: saved %s and %s\n", r.scaledPath.c_str(), r.nativePath.c_str());
+      title_.note("saved " + std::filesystem::path(r.scaledPath).filename().string(), Clock::now());
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    if (saver_ == SaverMode::intoWindow && foreignWindowGone(e)) machine_->stop(0);
+    switch (e.type) {
+      case SDL_QUIT: machine_->stop(0); break;
+      case SDL_WINDOWEVENT:
+        // A new size is seen by the presenter; either way the picture is shown again.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          exposed_ = true;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (saver_ == SaverMode::none) key(e.key);
+        if (saver_ == SaverMode::fullscreen && e.type == SDL_KEYDOWN) machine_->stop(0);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (saver_ == SaverMode::fullscreen) machine_->stop(0);
+        break;
+      case SDL_MOUSEMOTION:
+        if (saver_ == SaverMode::fullscreen) pointerMoved(e.motion.x, e.motion.y);
+        break;
+      default: break;
+    }
+  }
+
+  // The first position told is where the pointer was; moving on from it
+  // ends the screensaver.
+  void pointerMoved(int x, int y) {
+    if (!pointer_) pointer_ = SDL_Point{x, y};
+    if (std::abs(x - pointer_->x) + std::abs(y - pointer_->y) >= SAVER_MOTION) machine_->stop(0);
+  }
+
+  void key(const SDL_KeyboardEvent& k) {
+    const SDL_Scancode code = k.keysym.scancode;
+    const bool down = k.type == SDL_KEYDOWN;
+    const HostKey host = down ? hostKey(code, k.keysym.mod, machine_->pausedAt().has_value()) : HostKey::none;
+    if (host != HostKey::none) {
+      heldHostKeys_.insert(code);
+      if (!k.repeat || host == HostKey::step) hostKeyPressed(host);
+      return;
+    }
+    if (!down && heldHostKeys_.erase(code) > 0) return;
+    if (k.repeat) return;
+    if (machine_->programEnded()) {
+      if (down) machine_->stop(machine_->programCode());  // any key leaves the DOS prompt
+      return;
+    }
+    const std::vector<uint8_t> codes = setOneCodes(code, !down);
+    machine_->queueKeys(codes);
+  }
+
+  void hostKeyPressed(HostKey key) {
+    switch (key) {
+      case HostKey::fullscreen: toggleFullscreen(); break;
+      case HostKey::screenshot: screenshotWanted_ = true; break;  // taken with the next picture offered
+      case HostKey::pause: machine_->togglePause(); break;
+      case HostKey::step: machine_->step(); break;
+      case HostKey::keys:
+        if (!title_.withdraw(KEYS_HELP, Clock::now())) title_.note(KEYS_HELP, Clock::now(), KEYS_TIME);
+        break;
+      case HostKey::scaling:
+        look_.scaling = nextScaling(look_.scaling);
+        changeLook(std::string("scaling: ") + scalingName(look_.scaling));
+        break;
+      case HostKey::scanlines:
+        look_.scanlines = !look_.scanlines;
+        changeLook(look_.scanlines ? "scanlines on" : "scanlines off");
+        break;
+      case HostKey::none: break;
+    }
+  }
+
+  // Drawn again the new way, even while paused.
+  void changeLook(const std::string& note) {
+    presenter_->setLook(look_);
+    exposed_ = true;
+    title_.note(note, Clock::now());
+  }
+
+  // The title as it should read now; set only when it changes.
+  void updateTitle() {
+    const std::optional<uint64_t> paused = machine_->pausedAt();
+    if (!paused || takenNumber_ == *paused) reportPause(paused);
+    const std::string text = title_.text(Clock::now());
+    if (text == shownTitle_) return;
+    shownTitle_ = text;
+    if (saver_ != SaverMode::intoWindow) SDL_SetWindowTitle(window_, text.c_str());  // another's window keeps its name
+  }
+
+  // Once the paused frame is on the screen: said on stderr and in the title.
+  void reportPause(std::optional<uint64_t> paused) {
+    if (paused == reportedPause_) return;
+    reportedPause_ = paused;
+    title_.paused(paused);
+    if (paused) std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(*paused));
+  }
+
+  const Options& options_;
+  SaverMode saver_;
+  ForeignWindow foreign_;
+  std::optional<SDL_Point> pointer_;
+  Clock::time_point processStart_;
+  RunOutputs outputs_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  LiveMachine* machine_ = nullptr;
+  std::mutex wakeMutex_;
+  std::condition_variable wake_;
+  bool woken_ = false;
+  WindowStats stats_;
+  Area usable_;
+  int scale_ = 1;
+  bool framed_ = false;
+  Clock::time_point shownAt_{};
+  bool exposed_ = false;
+  bool screenshotWanted_ = false;
+  DisplaySlots displaySlots_{0};  // the display's rate, when it tells it
+  bool updateOk_ = false;
+  uint64_t takenNumber_ = 0;
+  std::vector<uint32_t> shot_;
+  int shotWidth_ = 0, shotHeight_ = 0;
+  Look look_{options_.scaling, options_.scanlines};
+  WindowTitle title_;
+  std::string shownTitle_ = "fishtank";
+  std::optional<uint64_t> reportedPause_;
+  std::set<SDL_Scancode> heldHostKeys_;
+};
+
+}  // namespace
+
+int runWindow(const Options& options, Clock::time_point processStart) {
+  const SaverTarget saver = saverTarget(options);
+  if (!saver.error.empty()) {
+    std::fprintf(stderr, "fishtank: %s\n", saver.error.c_str());
+    return EXIT_USAGE;
+  }
+  // A screensaver's show that ends (on a refused display) ends the run:
+  // there is nobody to press a key.
+  Options run = options;
+  if (saver.mode != SaverMode::none) run.exitAtEnd = 0;
+  Window window(run, saver, processStart);
+  return window.run();
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+#include "host/window/window_display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace host {
+namespace {
+
+std::string variable(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : "";
+}
+
+}  // namespace
+
+std::string connectDisplay() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A driver asked for by name is taken as it is, even one that shows nothing.
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr)
+    return SDL_Init(SDL_INIT_VIDEO) == 0 ? "" : std::string("no display: ") + SDL_GetError();
+  const std::string x = variable("DISPLAY"), wayland = variable("WAYLAND_DISPLAY");
+  if (x.empty() && wayland.empty()) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  // Only the displays named: SDL would otherwise fall back to drivers that
+  // show nothing, and say only that.
+  const std::string drivers = x.empty() ? "wayland" : wayland.empty() ? "x11" : "x11,wayland";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) return "";
+  std::string named;
+  if (!x.empty()) named = "the X display \"" + x + "\" named by DISPLAY";
+  if (!wayland.empty())
+    named += (named.empty() ? "" : " nor to ") + ("the Wayland display \"" + wayland + "\" named by WAYLAND_DISPLAY");
+  return "cannot connect to " + named;
+}
+
+Placement placeWindow(const Area& usable, const Decorations& d, std::optional<int> wanted) {
+  const int roomW = usable.w - d.left - d.right, roomH = usable.h - d.top - d.bottom;
+  const int fitting = std::max(1, std::min(roomW / BASE_WIDTH, roomH / BASE_HEIGHT));
+  Placement p;
+  p.scale = wanted.value_or(fitting);
+  if (p.scale > fitting) {
+    p.note = "--scale " + std::to_string(p.scale) + " (" + std::to_string(BASE_WIDTH * p.scale) + "x" +
+             std::to_string(BASE_HEIGHT * p.scale) + ") does not fit the desktop's usable " + std::to_string(usable.w) +
+             "x" + std::to_string(usable.h) +
+             (d.top + d.bottom + d.left + d.right > 0 ? " with the window's frame" : "") + "; using --scale " +
+             std::to_string(fitting);
+    p.scale = fitting;
+  }
+  const int outerW = BASE_WIDTH * p.scale + d.left + d.right, outerH = BASE_HEIGHT * p.scale + d.top + d.bottom;
+  // Never left of or above the area, so that the title bar stays reachable.
+  p.x = usable.x + std::max(0, (usable.w - outerW) / 2) + d.left;
+  p.y = usable.y + std::max(0, (usable.h - outerH) / 2) + d.top;
+  return p;
+}
+
+}  // namespace host

@@ -1,0 +1,77 @@
+#include "host/window/window_foreign.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace host {
+namespace {
+
+std::atomic<unsigned long> g_adopted{0};
+std::atomic<bool> g_gone{false};
+std::atomic<bool> g_lookupFailed{false};
+
+// Xlib's own handler ends the process, with lines of its own, on any error.
+// The adopted window may be destroyed by its owner at any moment: requests on
+// it fail, and the run ends.
+int noteError(Display*, XErrorEvent* e) {
+  if (e->resourceid == g_adopted.load() && g_adopted.load() != 0) g_gone = true;
+  g_lookupFailed = true;
+  return 0;
+}
+
+std::string hex(uint64_t id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+  return text;
+}
+
+}  // namespace
+
+ForeignWindow findForeignWindow(uint64_t id) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return {0, "cannot connect to the X display"};
+  if (id == 0) id = DefaultRootWindow(display);
+  XErrorHandler previous = XSetErrorHandler(noteError);
+  g_lookupFailed = false;
+  XWindowAttributes a{};
+  const bool found = XGetWindowAttributes(display, Window(id), &a) != 0 && !g_lookupFailed;
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  if (!found) return {0, "no X window " + hex(id) + " on this display"};
+  return {id, ""};
+}
+
+SDL_Window* adoptForeignWindow(uint64_t id) {
+  SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+  if (window == nullptr) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    SDL_DestroyWindow(window);
+    SDL_SetError("not an X11 window");
+    return nullptr;
+  }
+  g_adopted = static_cast<unsigned long>(id);
+  XSetErrorHandler(noteError);
+  // Only what SDL needs to follow the window: its size and exposures. No
+  // keys or buttons: the window's owner (xscreensaver) takes those.
+  XSelectInput(info.info.x11.display, Window(id), StructureNotifyMask | ExposureMask);
+  XSync(info.info.x11.display, False);
+  // SDL passes on what it does not handle itself, such as the window's end.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  return window;
+}
+
+bool foreignWindowGone(const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  if (x.type == DestroyNotify && x.xdestroywindow.window == g_adopted.load()) g_gone = true;
+  return g_gone.load();
+}
+
+bool foreignWindowGone() { return g_gone.load(); }
+
+}  // namespace host
