@@ -17,8 +17,7 @@ constexpr std::array<uint8_t, N - 1> bytes(const char (&s)[N]) {
 }  // namespace detail
 
 // Lines break LF first, then CR; DOS prints up to the "$".
-inline constexpr auto VGA_REQUIRED_MESSAGE =
-    detail::bytes("\n\rYou need a VGA card to run this piece of code.\n\r$");
+inline constexpr auto VGA_REQUIRED_MESSAGE = detail::bytes("\n\rYou need a VGA card to run this piece of code.\n\r$");
 static_assert(VGA_REQUIRED_MESSAGE.size() == 51);
 
 inline constexpr auto NOT_ENOUGH_MEMORY_MESSAGE = detail::bytes("\n\rNot enough memory.\n\r$");

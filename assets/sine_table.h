@@ -7,6 +7,7 @@
 namespace assets {
 
 // Entry i is round(32767 * sin(2 pi i / 256)).
+// clang-format off
 inline constexpr std::array<int16_t, 256> SINE_TABLE = {
     0, 804, 1608, 2410, 3212, 4011, 4808, 5602, 6393, 7179, 7962, 8739,
     9512, 10278, 11039, 11793, 12539, 13279, 14010, 14732, 15446, 16151, 16846, 17530,
@@ -31,6 +32,7 @@ inline constexpr std::array<int16_t, 256> SINE_TABLE = {
     -12539, -11793, -11039, -10278, -9512, -8739, -7962, -7179, -6393, -5602, -4808, -4011,
     -3212, -2410, -1608, -804,
 };
+// clang-format on
 
 // The high 16 bits of the signed 32-bit product a * b: the product divided
 // by 65536, rounded down.
@@ -38,9 +40,7 @@ constexpr int16_t hi16(int16_t a, int16_t b) { return int16_t((int32_t(a) * int3
 
 // v scaled by the sine of a phase: hi16(2v * sine), that is v * sin rounded
 // down, within -v .. v - 1 for v >= 1.
-constexpr int16_t scaleBySine(int16_t v, uint16_t phase) {
-  return hi16(int16_t(2 * v), SINE_TABLE[phase & 0xFF]);
-}
+constexpr int16_t scaleBySine(int16_t v, uint16_t phase) { return hi16(int16_t(2 * v), SINE_TABLE[phase & 0xFF]); }
 
 static_assert(scaleBySine(15, 192) == -15 && scaleBySine(15, 64) == 14);
 

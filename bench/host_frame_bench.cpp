@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/intro.h"
+#include "host/files/png_file.h"
 #include "host/picture/bmp_frame.h"
 #include "host/picture/gif_frames.h"
-#include "host/files/png_file.h"
 #include "host/picture/scaler.h"
 #include "platform/virtual_pc.h"
 

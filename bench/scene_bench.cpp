@@ -35,8 +35,7 @@ void BM_RasterFrame(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) pc::waitVerticalRetrace();
   const uint64_t before = pc.interruptsDelivered(0);
   for (auto _ : state) pc::waitVerticalRetrace();
-  state.counters["ticks/frame"] =
-      double(pc.interruptsDelivered(0) - before) / double(state.iterations());
+  state.counters["ticks/frame"] = double(pc.interruptsDelivered(0) - before) / double(state.iterations());
 }
 BENCHMARK(BM_RasterFrame);
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/run/keys.h"
 #include "host/options/options.h"
+#include "host/run/keys.h"
 #include "host/window/saver_target.h"
 
 namespace {

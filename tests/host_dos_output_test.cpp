@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/run/dos_output.h"
 #include "host/options/options.h"
+#include "host/run/dos_output.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/picture/frame_changes.h"
-#include "host/run/pacer.h"
-#include "host/process/quoting.h"
 #include "host/files/screenshot.h"
+#include "host/picture/frame_changes.h"
+#include "host/process/quoting.h"
+#include "host/run/pacer.h"
 #include "host_process.h"
 #include "platform/clock.h"
 #include "platform/scan_timing.h"

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/web/canvas_picture.h"
-#include "host/run/pc_keys.h"
 #include "host/options/page_query.h"
+#include "host/run/pc_keys.h"
 #include "host/run/refresh_schedule.h"
+#include "host/web/canvas_picture.h"
 #include "platform/scan_timing.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "host/cli/preflight.h"
+#include "host/cli/version.h"
 #include "host/files/art_export.h"
-#include "host/process/exit_codes.h"
 #include "host/headless/headless.h"
 #include "host/options/options.h"
-#include "host/cli/preflight.h"
+#include "host/process/exit_codes.h"
 #include "host/process/signals.h"
 #include "host/process/standard_streams.h"
-#include "host/cli/version.h"
 #ifdef FISHTANK_HAVE_WINDOW
 #include "host/window/window.h"
 #endif

@@ -13,9 +13,9 @@
 #include <tuple>
 #include <utility>
 
-#include "host/process/quoting.h"
 #include "host/files/subprocess.h"
 #include "host/files/whole_file.h"
+#include "host/process/quoting.h"
 
 namespace host {
 namespace {

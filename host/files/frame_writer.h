@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/files/bounded_queue.h"
-#include "host/options/options.h"
 #include "host/files/whole_file.h"
+#include "host/options/options.h"
 #include "platform/frame_image.h"
 
 namespace host {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/process/quoting.h"
 #include "host/files/whole_file.h"
+#include "host/process/quoting.h"
 
 namespace host {
 namespace {

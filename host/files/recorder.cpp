@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "host/files/whole_file.h"
 #include "host/picture/bmp_frame.h"
 #include "host/picture/gif_frames.h"
 #include "host/process/quoting.h"
-#include "host/files/whole_file.h"
 
 namespace host {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "host/files/bounded_queue.h"
-#include "host/picture/record_encoding.h"
 #include "host/files/subprocess.h"
 #include "host/files/whole_file.h"
+#include "host/picture/record_encoding.h"
 #include "platform/frame_image.h"
 
 namespace host {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/files/frame_writer.h"
-#include "host/options/options.h"
 #include "host/files/recorder.h"
+#include "host/options/options.h"
 #include "platform/virtual_pc.h"
 
 namespace host {

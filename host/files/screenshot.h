@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/process/environment.h"
 #include "host/files/png_file.h"
+#include "host/process/environment.h"
 
 namespace host {
 

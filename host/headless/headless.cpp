@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <functional>
 
+#include "host/files/run_outputs.h"
 #include "host/headless/colour_survey.h"
-#include "host/process/exit_codes.h"
 #include "host/headless/headless_course.h"
 #include "host/headless/headless_stats.h"
 #include "host/headless/progress_line.h"
-#include "host/files/run_outputs.h"
-#include "host/run/run_script.h"
+#include "host/process/exit_codes.h"
 #include "host/process/signals.h"
+#include "host/run/run_script.h"
 
 namespace host {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "app/intro.h"
 #include "host/process/exit_codes.h"
-#include "host/run/run_script.h"
 #include "host/process/signals.h"
+#include "host/run/run_script.h"
 
 namespace host {
 namespace {
@@ -11,7 +11,10 @@ namespace {
 class CourseObserver : public vpc::FrameObserver {
  public:
   CourseObserver(const Options& options, FrameSink& sink, const std::function<void(uint64_t)>& frameBegins)
-      : script_(options.frames, options.keys), sink_(sink), frameBegins_(frameBegins), limited_(options.frames.has_value()) {}
+      : script_(options.frames, options.keys),
+        sink_(sink),
+        frameBegins_(frameBegins),
+        limited_(options.frames.has_value()) {}
 
   vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
     completed_ = n;

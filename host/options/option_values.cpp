@@ -4,8 +4,8 @@
 #include <charconv>
 #include <optional>
 
-#include "host/run/keys.h"
 #include "host/process/quoting.h"
+#include "host/run/keys.h"
 
 namespace host {
 

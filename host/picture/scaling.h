@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace host {
 
 // How the window's picture is scaled: by whole multiples only, black

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/intro.h"
-#include "host/web/canvas_picture.h"
-#include "host/run/pc_keys.h"
 #include "host/options/page_query.h"
+#include "host/run/pc_keys.h"
 #include "host/run/refresh_schedule.h"
 #include "host/run/run_script.h"
+#include "host/web/canvas_picture.h"
 #include "platform/virtual_pc.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/process/exit_codes.h"
-#include "host/picture/frame_changes.h"
-#include "host/options/options.h"
-#include "host/run/pacer.h"
 #include "host/files/run_outputs.h"
+#include "host/options/options.h"
+#include "host/picture/frame_changes.h"
+#include "host/process/exit_codes.h"
+#include "host/run/pacer.h"
 #include "host/run/run_script.h"
 #include "platform/virtual_pc.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "host/picture/change_rects.h"
-#include "host/window/presenter.h"
 #include "host/picture/surface_rows.h"
+#include "host/window/presenter.h"
 
 namespace host {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/process/environment.h"
 #include "host/options/options.h"
+#include "host/process/environment.h"
 
 namespace host {
 

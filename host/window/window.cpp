@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "host/files/run_outputs.h"
+#include "host/files/screenshot.h"
+#include "host/process/signals.h"
 #include "host/window/gpu_probe.h"
 #include "host/window/live_machine.h"
 #include "host/window/presenter.h"
-#include "host/files/run_outputs.h"
 #include "host/window/saver_target.h"
-#include "host/files/screenshot.h"
-#include "host/process/signals.h"
 #include "host/window/window_display.h"
 #include "host/window/window_display_lost.h"
 #include "host/window/window_foreign.h"

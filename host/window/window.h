@@ -3,8 +3,8 @@
 
 #include <chrono>
 
-#include "host/process/exit_codes.h"
 #include "host/options/options.h"
+#include "host/process/exit_codes.h"
 
 namespace host {
 
