@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/options/options.h"
-#include "host/run/keys.h"
+#include "host/run/keyboard.h"
 #include "host/window/saver_target.h"
 
 namespace {

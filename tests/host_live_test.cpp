@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "platform/scan_timing.h"
 #ifdef FISHTANK_HAVE_WINDOW
-#include "host/run/pc_keys.h"
+#include "host/run/keyboard.h"
 #include "host/window/window_keys.h"
 #endif
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/options/page_query.h"
-#include "host/run/pc_keys.h"
+#include "host/run/keyboard.h"
 #include "host/run/refresh_schedule.h"
 #include "host/web/canvas_picture.h"
 #include "platform/scan_timing.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "host/process/quoting.h"
-#include "host/run/keys.h"
+#include "host/run/keyboard.h"
 
 namespace host {
 

@@ -28,7 +28,6 @@ class Pacer {
   Clock::time_point deadline(vpc::Ticks t, Clock::time_point now);
   // Virtual time stood still (a pause): t is due now, and what follows from it.
   void restart(vpc::Ticks t, Clock::time_point now) { start_ = now - std::chrono::nanoseconds(virtualNanoseconds(t)); }
-  Clock::time_point start() const { return start_; }
 
  private:
   Clock::time_point start_;

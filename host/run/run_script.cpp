@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/run/keys.h"
+#include "host/run/keyboard.h"
 #include "platform/pc.h"
 
 namespace host {

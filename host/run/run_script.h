@@ -29,16 +29,13 @@ class RunScript {
   // else true, after feeding the key events due now.
   bool frameBegins(vpc::VirtualPc& pc, uint64_t n);
 
+ private:
   struct KeyEvent {
     uint64_t frame;
     uint8_t scanCode;  // make or break code
   };
-  // In the order they reach the keyboard.
-  const std::vector<KeyEvent>& keyEvents() const { return events_; }
-
- private:
   std::optional<uint64_t> frames_;
-  std::vector<KeyEvent> events_;
+  std::vector<KeyEvent> events_;  // in the order they reach the keyboard
   size_t next_ = 0;
 };
 

@@ -12,7 +12,7 @@
 
 #include "app/intro.h"
 #include "host/options/page_query.h"
-#include "host/run/pc_keys.h"
+#include "host/run/keyboard.h"
 #include "host/run/refresh_schedule.h"
 #include "host/run/run_script.h"
 #include "host/web/canvas_picture.h"

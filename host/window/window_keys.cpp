@@ -1,6 +1,6 @@
 #include "host/window/window_keys.h"
 
-#include "host/run/pc_keys.h"
+#include "host/run/keyboard.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
-// The keys of the PC keyboard beyond letters, digits and F1 to F10, named
-// both ways a host meets them: by USB HID usage (the numbers SDL's scancodes
-// are) and by the browser's physical key name (KeyboardEvent.code), each
-// with the set-1 code the keyboard sends.
+// The PC keyboard, one table named the three ways a host meets its keys: by
+// the command line's key names, by USB HID usage (the numbers SDL's
+// scancodes are) and by the browser's physical key name (KeyboardEvent.code),
+// each with the set-1 code the keyboard sends.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +11,16 @@
 
 namespace host {
 
+inline constexpr uint8_t BREAK_BIT = 0x80;  // set-1 break code = make code | 0x80
+
 struct PcKey {
   uint8_t makeCode = 0;
   bool extended = false;  // sent after an 0xE0 prefix
 };
 
+// The set-1 make code of a command line's key name: esc, space, enter, a..z
+// or 0..9 (any letter case).
+std::optional<uint8_t> scanCodeForKeyName(std::string_view name);
 // By USB HID usage (keyboard page): letters 0x04.., digits 0x1E.., F1 0x3A..
 std::optional<PcKey> pcKeyByUsage(uint16_t usage);
 // By KeyboardEvent.code: "KeyA", "Digit1", "F1", "Escape", "ArrowUp", ...

@@ -1,27 +1,40 @@
-#include "host/run/pc_keys.h"
+#include "host/run/keyboard.h"
 
 #include <array>
-
-#include "host/run/keys.h"
 
 namespace host {
 namespace {
 
+// Set-1 make codes follow the rows of the keyboard.
+struct Row {
+  std::string_view keys;
+  uint8_t firstCode;
+};
+constexpr std::array<Row, 4> ROWS = {{
+    {"1234567890", 0x02},  // 0x02..0x0B
+    {"qwertyuiop", 0x10},  // 0x10..0x19
+    {"asdfghjkl", 0x1E},   // 0x1E..0x26
+    {"zxcvbnm", 0x2C},     // 0x2C..0x32
+}};
+
+// The keys beyond letters, digits and F1 to F10; `name` is the command
+// line's, for the few it has.
 struct Named {
   uint16_t usage;
   std::string_view code;
   PcKey key;
+  std::string_view name = {};
 };
 
 constexpr std::array<Named, 45> NAMED = {{
-    {0x29, "Escape", {0x01}},
+    {0x29, "Escape", {0x01}, "esc"},
     {0x2D, "Minus", {0x0C}},
     {0x2E, "Equal", {0x0D}},
     {0x2A, "Backspace", {0x0E}},
     {0x2B, "Tab", {0x0F}},
     {0x2F, "BracketLeft", {0x1A}},
     {0x30, "BracketRight", {0x1B}},
-    {0x28, "Enter", {0x1C}},
+    {0x28, "Enter", {0x1C}, "enter"},
     {0xE0, "ControlLeft", {0x1D}},
     {0x33, "Semicolon", {0x27}},
     {0x34, "Quote", {0x28}},
@@ -34,7 +47,7 @@ constexpr std::array<Named, 45> NAMED = {{
     {0xE5, "ShiftRight", {0x36}},
     {0x55, "NumpadMultiply", {0x37}},
     {0xE2, "AltLeft", {0x38}},
-    {0x2C, "Space", {0x39}},
+    {0x2C, "Space", {0x39}, "space"},
     {0x39, "CapsLock", {0x3A}},
     {0x53, "NumLock", {0x45}},
     {0x47, "ScrollLock", {0x46}},
@@ -66,12 +79,38 @@ constexpr uint16_t USAGE_1 = 0x1E, USAGE_0 = 0x27;  // 1..9, then 0
 constexpr uint16_t USAGE_F1 = 0x3A, USAGE_F10 = 0x43;
 constexpr uint8_t MAKE_1 = 0x02, MAKE_F1 = 0x3B;  // the digits and F1..F10 are in order
 
-PcKey letter(char c) { return {*scanCodeForKeyName(std::string_view(&c, 1))}; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != b[i]) return false;
+  return true;
+}
+
+// A letter or digit key, in any letter case.
+std::optional<uint8_t> rowKey(char c) {
+  c = lower(c);
+  for (const Row& row : ROWS) {
+    const size_t at = row.keys.find(c);
+    if (at != std::string_view::npos) return uint8_t(row.firstCode + at);
+  }
+  return std::nullopt;
+}
+
+PcKey keyOnRow(char c) { return {*rowKey(c)}; }
 
 }  // namespace
 
+std::optional<uint8_t> scanCodeForKeyName(std::string_view name) {
+  if (name.size() == 1) return rowKey(name[0]);
+  for (const Named& n : NAMED)
+    if (!n.name.empty() && equalsIgnoringCase(name, n.name)) return n.key.makeCode;
+  return std::nullopt;
+}
+
 std::optional<PcKey> pcKeyByUsage(uint16_t usage) {
-  if (usage >= USAGE_A && usage <= USAGE_Z) return letter(char('a' + (usage - USAGE_A)));
+  if (usage >= USAGE_A && usage <= USAGE_Z) return keyOnRow(char('a' + (usage - USAGE_A)));
   if (usage >= USAGE_1 && usage <= USAGE_0) return PcKey{uint8_t(MAKE_1 + (usage - USAGE_1))};
   if (usage >= USAGE_F1 && usage <= USAGE_F10) return PcKey{uint8_t(MAKE_F1 + (usage - USAGE_F1))};
   for (const Named& n : NAMED)
@@ -82,9 +121,9 @@ std::optional<PcKey> pcKeyByUsage(uint16_t usage) {
 std::optional<PcKey> pcKeyByCode(std::string_view code) {
   constexpr std::string_view KEY = "Key", DIGIT = "Digit";
   if (code.size() == KEY.size() + 1 && code.starts_with(KEY) && code.back() >= 'A' && code.back() <= 'Z')
-    return letter(code.back());
+    return keyOnRow(code.back());
   if (code.size() == DIGIT.size() + 1 && code.starts_with(DIGIT) && code.back() >= '0' && code.back() <= '9')
-    return PcKey{*scanCodeForKeyName(code.substr(DIGIT.size()))};
+    return keyOnRow(code.back());
   if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F' && code[1] != '0') {
     unsigned n = 0;
     for (char c : code.substr(1)) {
