@@ -101,7 +101,7 @@ class ReliabilityCli : public ::testing::Test {
 // Each line refused before the run, by the parser or by the checks of the
 // file system: one line naming the option and the problem, exit code 2,
 // nothing written, nothing run (no DOS output on stdout). The parser's own
-// messages are tested case by case in cli_options_test.cpp.
+// messages are tested case by case in host_options_test.cpp.
 TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
   const std::string d = work_.string();
   std::ofstream(work_ / "frame-000005.png") << "keep";

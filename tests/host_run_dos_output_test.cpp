@@ -12,7 +12,7 @@ namespace {
 
 using host::DosOutputRoute;
 
-TEST(DosOutput, GoesToTheScreenWheneverSomeoneSeesIt) {
+TEST(HostDosOutput, GoesToTheScreenWheneverSomeoneSeesIt) {
   struct Case {
     std::vector<std::string_view> args;
     DosOutputRoute toFile, toTerminal;  // with stdout a file or pipe, and a terminal
@@ -40,7 +40,7 @@ TEST(DosOutput, GoesToTheScreenWheneverSomeoneSeesIt) {
   }
 }
 
-TEST(DosOutput, ReadsOnATerminalAsTheScreenShowsIt) {
+TEST(HostDosOutput, ReadsOnATerminalAsTheScreenShowsIt) {
   struct Case {
     std::vector<std::string_view> chunks;  // as DOS prints them, one print each
     std::string text;

@@ -36,7 +36,7 @@ using host_test::readFile;
 using host_test::readPng;
 using host_test::runFishtank;
 
-class CliBinary : public ::testing::Test {
+class HostCliBinary : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = host_test::makeTempDir("fishtank-cli");
@@ -52,7 +52,7 @@ std::map<std::string, std::string> filesIn(const fs::path& dir) {
   return files;
 }
 
-TEST_F(CliBinary, CapturesAreTheSameOnEveryRun) {
+TEST_F(HostCliBinary, CapturesAreTheSameOnEveryRun) {
   const fs::path a = dir_ / "a", b = dir_ / "b";
   fs::create_directory(a);
   fs::create_directory(b);
@@ -104,7 +104,7 @@ vpc::FrameImage captureInProcess(uint64_t n) {
   return grab.image;
 }
 
-TEST_F(CliBinary, RawAndRenderedFilesHoldTheScannedFrame) {
+TEST_F(HostCliBinary, RawAndRenderedFilesHoldTheScannedFrame) {
   constexpr uint64_t FRAME = 330;
   const Outcome o = runFishtank({"--headless", "--frames", "340", "--capture-dir", dir_.string(), "--capture", "both",
                                  "--capture-range", "330:330"});
@@ -174,7 +174,7 @@ size_t litPixels(const Png& png) {
 // DOS output goes to the virtual screen whenever someone sees it (here: the
 // captured frames), else to stdout: byte for byte into a file or pipe, as
 // readable text on a terminal.
-TEST_F(CliBinary, DosOutputGoesWhereItCanBeSeen) {
+TEST_F(HostCliBinary, DosOutputGoesWhereItCanBeSeen) {
   const std::string refused(assets::VGA_REQUIRED_MESSAGE.begin(), assets::VGA_REQUIRED_MESSAGE.end() - 1);
   const std::string credits(assets::FAREWELL_MESSAGE.begin(), assets::FAREWELL_MESSAGE.end() - 1);
   const std::vector<std::string> show = {"--headless", "--key", "esc@0+1000000"};
@@ -229,7 +229,7 @@ TEST_F(CliBinary, DosOutputGoesWhereItCanBeSeen) {
 // --stats headless: one line with the frames run, the virtual time they
 // took (the machine's clock at the start of the frame the run stopped at)
 // and the wall time, the rate and the peak memory.
-TEST_F(CliBinary, HeadlessStatsGiveTheRunsFigures) {
+TEST_F(HostCliBinary, HeadlessStatsGiveTheRunsFigures) {
   const Outcome o = runFishtank({"--headless", "--frames", "400", "--stats"});
   ASSERT_EQ(o.code, 0) << o.err;
   struct StopAt400 : vpc::FrameObserver {
@@ -263,7 +263,7 @@ TEST_F(CliBinary, HeadlessStatsGiveTheRunsFigures) {
   EXPECT_GT(mib, 1) << "the machine's memory alone is more";
 }
 
-TEST_F(CliBinary, ExportArtWritesTheSheetWithThePalette) {
+TEST_F(HostCliBinary, ExportArtWritesTheSheetWithThePalette) {
   const fs::path file = dir_ / "sheet.png";
   const Outcome o = runFishtank({"--export-art", file.string()});
   ASSERT_EQ(o.code, 0) << o.err;
@@ -284,7 +284,7 @@ TEST_F(CliBinary, ExportArtWritesTheSheetWithThePalette) {
 
 // A capture replaces a file only with --overwrite, and only a file it would
 // write: outside the range, or of the other kind, it is no clash.
-TEST_F(CliBinary, CapturesReplaceFilesOnlyWhenAsked) {
+TEST_F(HostCliBinary, CapturesReplaceFilesOnlyWhenAsked) {
   const fs::path taken = dir_ / "taken";
   fs::create_directory(taken);
   std::ofstream(taken / "frame-000010.png") << "keep me";
@@ -307,7 +307,7 @@ TEST_F(CliBinary, CapturesReplaceFilesOnlyWhenAsked) {
   EXPECT_GT(readPng(taken / "frame-000010.png").width, 0);
 }
 
-TEST_F(CliBinary, UnwritableDirectoryIsRefused) {
+TEST_F(HostCliBinary, UnwritableDirectoryIsRefused) {
   // Root writes through permissions; /proc takes no new files from anyone.
   const fs::path locked = geteuid() == 0 ? fs::path("/proc") : dir_ / "locked";
   if (geteuid() != 0) {
@@ -320,7 +320,7 @@ TEST_F(CliBinary, UnwritableDirectoryIsRefused) {
   EXPECT_NE(o.err.find("--capture-dir: cannot write in"), std::string::npos) << o.err;
 }
 
-TEST_F(CliBinary, HelpAndVersion) {
+TEST_F(HostCliBinary, HelpAndVersion) {
   const Outcome help = runFishtank({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--capture-range"), std::string::npos);

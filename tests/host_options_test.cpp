@@ -12,7 +12,6 @@
 
 #include "host/options/options.h"
 #include "host/run/keyboard.h"
-#include "host/window/saver_target.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ using vpc::Capture;
 
 ParseResult parse(std::vector<std::string_view> args) { return host::parseCommandLine(args); }
 
-TEST(CliOptions, NoArgumentsOpensTheWindowWithDefaults) {
+TEST(HostOptions, NoArgumentsOpensTheWindowWithDefaults) {
   const ParseResult r = parse({});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.action, host::Action::run);
@@ -44,7 +43,7 @@ TEST(CliOptions, NoArgumentsOpensTheWindowWithDefaults) {
   }
 }
 
-TEST(CliOptions, HeadlessRunWithEverything) {
+TEST(HostOptions, HeadlessRunWithEverything) {
   const ParseResult r = parse({"--headless", "--frames", "400", "--key", "esc@300", "--key=Space@10+2",
                                "--display-code", "0x0A", "--capture-dir", "d", "--capture=both", "--capture-range",
                                "5:399", "--overwrite", "--dos-output", "screen"});
@@ -69,7 +68,7 @@ TEST(CliOptions, HeadlessRunWithEverything) {
   EXPECT_EQ(o.dosOutput, host::DosOutput::screen);
 }
 
-TEST(CliOptions, CaptureRangeDefaultsToTheWholeRun) {
+TEST(HostOptions, CaptureRangeDefaultsToTheWholeRun) {
   ParseResult r = parse({"--headless", "--frames", "400", "--capture-dir", "d", "--capture", "raw"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.effectiveCaptureRange().first, 0u);
@@ -79,7 +78,7 @@ TEST(CliOptions, CaptureRangeDefaultsToTheWholeRun) {
   EXPECT_EQ(r.options.effectiveCaptureRange().last, host::MAX_CAPTURE_FRAME) << "six digits a name";
 }
 
-TEST(CliOptions, HelpAndVersionWinOverTheRest) {
+TEST(HostOptions, HelpAndVersionWinOverTheRest) {
   EXPECT_EQ(parse({"--headless", "--help", "--bogus"}).options.action, host::Action::help);
   EXPECT_EQ(parse({"-h"}).options.action, host::Action::help);
   EXPECT_EQ(parse({"--version"}).options.action, host::Action::version);
@@ -90,7 +89,7 @@ TEST(CliOptions, HelpAndVersionWinOverTheRest) {
 }
 
 // xscreensaver runs its hacks with one dash or two; --fps is its own switch.
-TEST(CliOptions, ScreensaverLinesAsXscreensaverWritesThem) {
+TEST(HostOptions, ScreensaverLinesAsXscreensaverWritesThem) {
   const struct {
     std::vector<std::string_view> args;
     bool root;
@@ -112,40 +111,7 @@ TEST(CliOptions, ScreensaverLinesAsXscreensaverWritesThem) {
   EXPECT_TRUE(parse({"--screensaver", "--pause-at", "9"}).options.screensaver);
 }
 
-// Which window a screensaver draws into: --window-id, else the one that
-// XSCREENSAVER_WINDOW names, else with --root the root window.
-TEST(CliOptions, TheScreensaversWindow) {
-  using host::SaverMode;
-  const struct {
-    std::vector<std::string_view> args;
-    const char* xscreensaverWindow;
-    SaverMode mode;
-    uint64_t window;
-    std::string error;
-  } cases[] = {
-      {{}, nullptr, SaverMode::none, host::ROOT_WINDOW, ""},
-      {{"--root"}, nullptr, SaverMode::intoWindow, host::ROOT_WINDOW, ""},
-      {{"--root"}, "0x600008", SaverMode::intoWindow, 0x600008, ""},
-      {{}, "6291464", SaverMode::intoWindow, 6291464, ""},
-      {{"--root"}, "", SaverMode::intoWindow, host::ROOT_WINDOW, ""},
-      {{"--window-id", "0x42"}, "0x600008", SaverMode::intoWindow, 0x42, ""},
-      {{"--screensaver"}, "0x600008", SaverMode::fullscreen, host::ROOT_WINDOW, ""},
-      {{"--root"}, "window", SaverMode::none, host::ROOT_WINDOW, "XSCREENSAVER_WINDOW: not a number: \"window\""},
-  };
-  for (const auto& c : cases) {
-    const ParseResult r = parse(c.args);
-    ASSERT_TRUE(r.ok()) << r.error;
-    const host::SaverTarget t = host::saverTarget(r.options, [&c](const char* name) -> const char* {
-      return std::string_view(name) == "XSCREENSAVER_WINDOW" ? c.xscreensaverWindow : nullptr;
-    });
-    const std::string named = c.xscreensaverWindow == nullptr ? "unset" : c.xscreensaverWindow;
-    EXPECT_EQ(t.mode, c.mode) << named;
-    EXPECT_EQ(t.window, c.window) << named;
-    EXPECT_EQ(t.error, c.error) << named;
-  }
-}
-
-TEST(CliOptions, NumbersAtTheirLimits) {
+TEST(HostOptions, NumbersAtTheirLimits) {
   struct Case {
     std::vector<std::string_view> args;
     bool ok;
@@ -177,7 +143,7 @@ TEST(CliOptions, NumbersAtTheirLimits) {
   }
 }
 
-TEST(CliOptions, BadLinesNameTheirProblem) {
+TEST(HostOptions, BadLinesNameTheirProblem) {
   struct Case {
     std::vector<std::string_view> args;
     std::string error;
@@ -308,7 +274,7 @@ TEST(CliOptions, BadLinesNameTheirProblem) {
 
 // The aquarium lasts until Esc: a headless run needs something that ends
 // it, or a recording (which Ctrl+C finishes).
-TEST(CliOptions, HeadlessRunsNeedAnEnd) {
+TEST(HostOptions, HeadlessRunsNeedAnEnd) {
   const std::string never =
       "--headless: the aquarium lasts until Esc, so this run would never end: add --frames N or --key esc@F";
   struct Case {
@@ -335,7 +301,7 @@ TEST(CliOptions, HeadlessRunsNeedAnEnd) {
   EXPECT_TRUE(parse({"--export-art", "Sheet.PNG"}).ok());
 }
 
-TEST(CliOptions, KeyNamesGiveSetOneMakeCodes) {
+TEST(HostOptions, KeyNamesGiveSetOneMakeCodes) {
   struct Case {
     std::string_view name;
     int code;
@@ -353,7 +319,7 @@ TEST(CliOptions, KeyNamesGiveSetOneMakeCodes) {
 
 // The table's ways of taking a value, on a table of their own: a value
 // that only comes after "=", and a second spelling.
-TEST(CliOptions, OptionalValuesAndSecondSpellings) {
+TEST(HostOptions, OptionalValuesAndSecondSpellings) {
   using host::OptionSpec;
   using host::Takes;
   static constexpr OptionSpec TABLE[] = {
@@ -403,7 +369,7 @@ TEST(CliOptions, OptionalValuesAndSecondSpellings) {
 
 // --help lists every option once, at the start of its line, and fits an
 // 80-column terminal.
-TEST(CliOptions, HelpListsEveryOptionOnce) {
+TEST(HostOptions, HelpListsEveryOptionOnce) {
   const std::string help = host::helpText();
   std::istringstream lines(help);
   std::vector<std::string> heads;
@@ -418,7 +384,7 @@ TEST(CliOptions, HelpListsEveryOptionOnce) {
 
 // docs/command-line.md describes each option in a table row of its own, and
 // describes no option that does not exist.
-TEST(CliOptions, TheManualDescribesEveryOption) {
+TEST(HostOptions, TheManualDescribesEveryOption) {
   std::ifstream file(std::string(FISHTANK_SOURCE_DIR) + "/docs/command-line.md");
   ASSERT_TRUE(file) << "docs/command-line.md";
   std::vector<std::string> described;

@@ -1,0 +1,77 @@
+// The picture the page hands to its canvas: RGBA bytes, and the rectangles
+// changed since the last one it showed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "host/web/canvas_picture.h"
+
+namespace {
+
+vpc::FrameImage frame(uint64_t number, int width, uint32_t colour) {
+  vpc::FrameImage f;
+  f.number = number;
+  f.hasRendered = true;
+  f.width = width;
+  f.height = 400;
+  f.rgb.assign(size_t(width) * 400, colour);
+  return f;
+}
+
+std::vector<std::vector<int>> rectsOf(std::span<const host::PixelRect> rects) {
+  std::vector<std::vector<int>> out;
+  for (const host::PixelRect& r : rects) out.push_back({r.x, r.y, r.width, r.height});
+  return out;
+}
+
+uint32_t canvasPixelAt(const host::CanvasPicture& p, int x, int y) {
+  uint32_t v = 0;
+  std::memcpy(&v, p.pixels().data() + (size_t(y) * size_t(p.width()) + size_t(x)) * 4, 4);
+  return v;
+}
+
+TEST(HostCanvasPicture, CanvasGetsRgbaBytesOfTheWholeFirstFrame) {
+  host::CanvasPicture picture;
+  const vpc::FrameImage f = frame(7, 720, 0x123456);
+  picture.frameScanned(f);
+  EXPECT_EQ(rectsOf(picture.update()), (std::vector<std::vector<int>>{{0, 0, 720, 400}}));
+  EXPECT_EQ(picture.newest(), 7u);
+  ASSERT_EQ(picture.pixels().size(), 720u * 400u * 4u);
+  EXPECT_EQ((std::vector<uint8_t>(picture.pixels().begin(), picture.pixels().begin() + 4)),
+            (std::vector<uint8_t>{0x12, 0x34, 0x56, 0xFF}));
+  EXPECT_TRUE(picture.update().empty());  // nothing new since
+}
+
+TEST(HostCanvasPicture, CanvasKeepsTheChangesOfFramesItDidNotShow) {
+  host::CanvasPicture picture;
+  vpc::FrameImage f = frame(1, 640, 0);
+  picture.frameScanned(f);
+  picture.update();
+  // Frame 2 changes row 10's second block and rows 11-12's third, and is
+  // never handed over; frame 3 changes row 300's last block. All reach the
+  // canvas with frame 3, rows next to each other as one band.
+  f.number = 2;
+  f.changesKnown = true;
+  f.changedBlocks[10] = 0b10;
+  f.changedBlocks[11] = f.changedBlocks[12] = 0b100;
+  f.rgb[10 * 640 + 20] = 0xFF0000;
+  picture.frameScanned(f);
+  f.number = 3;
+  f.changedBlocks = {};
+  f.changedBlocks[300] = uint64_t(1) << 39;
+  f.rgb[300 * 640 + 639] = 0x0000FF;
+  picture.frameScanned(f);
+  EXPECT_EQ(rectsOf(picture.update()), (std::vector<std::vector<int>>{{16, 10, 32, 3}, {624, 300, 16, 1}}));
+  EXPECT_EQ(picture.newest(), 3u);
+  const uint8_t* red = reinterpret_cast<const uint8_t*>(picture.pixels().data()) + (10 * 640 + 20) * 4;
+  EXPECT_EQ((std::vector<uint8_t>(red, red + 4)), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF}));
+  EXPECT_NE(canvasPixelAt(picture, 639, 300), canvasPixelAt(picture, 638, 300));
+  // A new size is a new picture, drawn whole.
+  const vpc::FrameImage text = frame(4, 720, 0);
+  picture.frameScanned(text);
+  EXPECT_EQ(rectsOf(picture.update()), (std::vector<std::vector<int>>{{0, 0, 720, 400}}));
+}
+
+}  // namespace
