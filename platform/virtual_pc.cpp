@@ -57,6 +57,12 @@ int VirtualPc::run(void (*program)()) {
   }
 }
 
+int VirtualPc::runPrompt() {
+  return run([] {
+    for (;;) pc::waitVerticalRetrace();
+  });
+}
+
 void VirtualPc::keyboardEvent(uint8_t scanCode) {
   keyboardData_ = scanCode;
   pic_.raise(1);

@@ -54,6 +54,10 @@ class VirtualPc {
 
   // Runs the program until it ends (its return code) or is stopped.
   int run(void (*program)());
+  // What DOS does once the program has ended: its prompt waits, frame after
+  // frame, with the program's last screen and its cursor, until the run is
+  // stopped; the stop's exit code.
+  int runPrompt();
   void setObserver(FrameObserver* observer) { observer_ = observer; }
 
   // The keyboard controller produces a scan code now.

@@ -1,9 +1,9 @@
 #include "host/headless/headless_course.h"
 
-#include "app/intro.h"
 #include "host/process/exit_codes.h"
 #include "host/process/signals.h"
 #include "host/run/run_script.h"
+#include "host/run/show_course.h"
 
 namespace host {
 namespace {
@@ -56,12 +56,14 @@ CourseEnd runCourse(const Options& options, const vpc::MachineConfig& config, Fr
   CourseObserver observer(options, sink, frameBegins);
   vpc::VirtualPc pc(config);
   pc.setObserver(&observer);
-  int code = pc.run(app::startProgram);
-  if (!observer.stopped()) {
-    observer.programEnded();
-    const int stopCode = pc.run(dosPrompt);
-    if (stopCode != 0) code = stopCode;
-  }
+  const ShowEnd end = runShow(
+      pc, [&observer] { return observer.stopped(); },
+      [&observer](int) {
+        observer.programEnded();
+        return true;
+      });
+  // A stop that is not a success outranks the program's own code.
+  const int code = end.promptCode.value_or(0) != 0 ? *end.promptCode : end.programCode;
   return {code, observer.completedFrames(), pc.now()};
 }
 

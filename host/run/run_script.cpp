@@ -4,7 +4,6 @@
 #include <string>
 
 #include "host/run/keyboard.h"
-#include "platform/pc.h"
 
 namespace host {
 
@@ -34,10 +33,6 @@ bool RunScript::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   if (frames_ && n >= *frames_) return false;
   while (next_ < events_.size() && events_[next_].frame <= n) pc.keyboardEvent(events_[next_++].scanCode);
   return true;
-}
-
-void dosPrompt() {
-  for (;;) pc::waitVerticalRetrace();
 }
 
 }  // namespace host

@@ -39,8 +39,4 @@ class RunScript {
   size_t next_ = 0;
 };
 
-// What the machine does once the program has ended: the DOS prompt waiting,
-// frame after frame, with the program's last screen.
-void dosPrompt();
-
 }  // namespace host

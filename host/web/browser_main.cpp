@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/intro.h"
 #include "host/options/page_query.h"
 #include "host/run/keyboard.h"
 #include "host/run/refresh_schedule.h"
 #include "host/run/run_script.h"
+#include "host/run/show_course.h"
 #include "host/web/canvas_picture.h"
 #include "platform/virtual_pc.h"
 
@@ -117,10 +117,14 @@ int main(int argc, char** argv) {
   g_show = &show;
   vpc::VirtualPc pc;  // DOS output goes to the virtual screen
   pc.setObserver(&show);
-  pc.run(app::startProgram);
-  g_programEnded = true;
-  noteProgramEnded();
-  // The program's last screen, its cursor blinking, for as long as the page is open.
-  pc.run(host::dosPrompt);
+  // The prompt shows the program's last screen, its cursor blinking, for as
+  // long as the page is open.
+  host::runShow(
+      pc, [] { return false; },
+      [](int) {
+        g_programEnded = true;
+        noteProgramEnded();
+        return true;
+      });
   return 0;
 }

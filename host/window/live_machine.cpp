@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/intro.h"
 #include "host/process/signals.h"
+#include "host/run/show_course.h"
 
 namespace host {
 
@@ -217,21 +217,21 @@ void LiveMachine::run() {
       m.offered_ = nullptr;
     }
   } withdraw{*this};
-  int code = pc.run(app::startProgram);
-  bool stopped;
-  {
-    std::lock_guard lock(mutex_);
-    stopped = stopCode_.has_value();
-  }
-  if (!stopped) {
-    programCode_ = code;
-    programEnded_ = true;
-    frameReady_();
-    // The DOS prompt shows the program's last screen until the run is ended,
-    // or for as long as --exit-at-end says.
-    code = options_.exitAtEnd == 0u ? code : pc.run(dosPrompt);
-  }
-  exitCode_ = code;
+  const ShowEnd end = runShow(
+      pc,
+      [this] {
+        std::lock_guard lock(mutex_);
+        return stopCode_.has_value();
+      },
+      [this](int code) {
+        programCode_ = code;
+        programEnded_ = true;
+        frameReady_();
+        // The DOS prompt shows the program's last screen until the run is
+        // ended, or for as long as --exit-at-end says.
+        return !(options_.exitAtEnd == 0u);
+      });
+  exitCode_ = end.promptCode.value_or(end.programCode);
   finished_ = true;
   frameReady_();
 }
