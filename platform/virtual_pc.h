@@ -33,8 +33,9 @@ struct MachineConfig {
 class FrameObserver {
  public:
   virtual ~FrameObserver() = default;
-  // Display frame n begins (a vertical retrace starts). The observer may
-  // feed the keyboard here and stop the run by throwing RunStopped.
+  // Display frame n begins (a vertical retrace starts) at pc.now(), and
+  // ends at pc.frameEnds(). The observer may feed the keyboard here and stop
+  // the run by throwing RunStopped.
   virtual Capture frameBegins(class VirtualPc& pc, uint64_t n) = 0;
   // The frame that was captured has been scanned completely.
   virtual void frameScanned(const FrameImage& image) = 0;
@@ -82,6 +83,8 @@ class VirtualPc {
 
   // --- inspection, for hosts and tests --------------------------------------
   Ticks now() const { return now_; }
+  // When the display frame now running ends and the next one begins.
+  Ticks frameEnds() const { return vga_.frameEnd(); }
   Vga& vga() { return vga_; }
   Pit& pit() { return pit_; }
   bool interruptsEnabled() const { return interruptFlag_; }

@@ -55,7 +55,7 @@ class BrowserShow : public vpc::FrameObserver {
     // Until this frame's start is due, the display shows what it has.
     using Step = host::RefreshSchedule::Step;
     Step step;
-    while ((step = schedule_.frameStarts(pc.now(), pc.vga().frameEnd())) == Step::wait)
+    while ((step = schedule_.frameStarts(pc.now(), pc.frameEnds())) == Step::wait)
       schedule_.refresh(clockAt(nextDisplay()));
     if (pauseAt_ && n > *pauseAt_) {
       show();
