@@ -48,9 +48,9 @@ constexpr int SAVER_MOTION = 4;
 
 class Window {
  public:
-  Window(const Options& options, const SaverTarget& saver, Clock::time_point processStart)
-      : options_(options), saver_(saver.mode), processStart_(processStart), outputs_(options) {
-    if (saver_ == SaverMode::intoWindow) foreign_ = findForeignWindow(saver.window);
+  Window(const Options& options, const SaverTarget& saver, const SaverRules& rules, Clock::time_point processStart)
+      : options_(options), rules_(rules), processStart_(processStart), outputs_(options) {
+    if (!rules_.ownsWindow) foreign_ = findForeignWindow(saver.window);
   }
 
   ~Window() {
@@ -68,7 +68,7 @@ class Window {
       std::fprintf(stderr, "fishtank: %s\n", foreign_.error.c_str());
       return EXIT_USAGE;
     }
-    if (std::string e = saver_ == SaverMode::intoWindow ? adopt() : open(); !e.empty()) {
+    if (std::string e = rules_.ownsWindow ? open() : adopt(); !e.empty()) {
       std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
       return EXIT_NO_DISPLAY;
     }
@@ -129,7 +129,7 @@ class Window {
     if (!place.note.empty()) std::fprintf(stderr, "fishtank: %s\n", place.note.c_str());
     scale_ = place.scale;
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen || saver_ == SaverMode::fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options_.fullscreen || rules_.coversScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("fishtank", place.x, place.y, BASE_WIDTH * scale_, BASE_HEIGHT * scale_, flags);
     if (window_ == nullptr) return SDL_GetError();
     SDL_SetWindowMinimumSize(window_, BASE_WIDTH / 2, BASE_HEIGHT / 2);
@@ -139,7 +139,7 @@ class Window {
     SDL_Renderer* renderer = gpuRenderer(window_);
     presenter_ = renderer != nullptr ? gpuPresenter(renderer) : surfacePresenter(window_);
     presenter_->setLook(look_);
-    if (saver_ == SaverMode::fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    if (rules_.coversScreen) SDL_ShowCursor(SDL_DISABLE);
     return "";
   }
 
@@ -181,7 +181,7 @@ class Window {
       // wait by sending an event to the window, which for another's window
       // would go to its owner: there the wait is a short sleep.
       SDL_Event e;
-      if (saver_ == SaverMode::intoWindow) {
+      if (!rules_.ownsWindow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(EVENT_WAIT_MS));
       } else if (SDL_WaitEventTimeout(&e, EVENT_WAIT_MS)) {
         handle(e);
@@ -197,10 +197,9 @@ class Window {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     fitFrame();
     updateTitle();
-    if (saver_ == SaverMode::intoWindow && foreignWindowGone()) machine_->stop(0);
-    // SIGTERM is how a screensaver is told that it is over.
+    if (!rules_.ownsWindow && foreignWindowGone()) machine_->stop(0);
     if (const int s = stopSignal(); s != 0)
-      machine_->stop(saver_ != SaverMode::none && s == SIGTERM ? 0 : exitCodeForSignal(s));
+      machine_->stop(rules_.sigtermIsSuccess && s == SIGTERM ? 0 : exitCodeForSignal(s));
   }
 
   // Once the window manager has framed the shown window: smaller if the
@@ -243,7 +242,7 @@ class Window {
     if (stats_.presentedFrames() == 0) {
       // Only now, at its size and with its first picture; another's window
       // is its owner's to show.
-      if (saver_ != SaverMode::intoWindow) SDL_ShowWindow(window_);
+      if (rules_.ownsWindow) SDL_ShowWindow(window_);
       shownAt_ = Clock::now();
     }
     stats_.presented(Clock::now());
@@ -286,7 +285,7 @@ class Window {
   }
 
   void handle(const SDL_Event& e) {
-    if (saver_ == SaverMode::intoWindow && foreignWindowGone(e)) machine_->stop(0);
+    if (!rules_.ownsWindow && foreignWindowGone(e)) machine_->stop(0);
     switch (e.type) {
       case SDL_QUIT: machine_->stop(0); break;
       case SDL_WINDOWEVENT:
@@ -296,14 +295,14 @@ class Window {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (saver_ == SaverMode::none) key(e.key);
-        if (saver_ == SaverMode::fullscreen && e.type == SDL_KEYDOWN) machine_->stop(0);
+        if (rules_.keysReachMachine) key(e.key);
+        if (rules_.anyInputEnds && e.type == SDL_KEYDOWN) machine_->stop(0);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (saver_ == SaverMode::fullscreen) machine_->stop(0);
+        if (rules_.anyInputEnds) machine_->stop(0);
         break;
       case SDL_MOUSEMOTION:
-        if (saver_ == SaverMode::fullscreen) pointerMoved(e.motion.x, e.motion.y);
+        if (rules_.anyInputEnds) pointerMoved(e.motion.x, e.motion.y);
         break;
       default: break;
     }
@@ -370,7 +369,7 @@ class Window {
     const std::string text = title_.text(Clock::now());
     if (text == shownTitle_) return;
     shownTitle_ = text;
-    if (saver_ != SaverMode::intoWindow) SDL_SetWindowTitle(window_, text.c_str());  // another's window keeps its name
+    if (rules_.titled) SDL_SetWindowTitle(window_, text.c_str());
   }
 
   // Once the paused frame is on the screen: said on stderr and in the title.
@@ -381,34 +380,46 @@ class Window {
     if (paused) std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(*paused));
   }
 
+  // Set before the machine starts, then only read.
   const Options& options_;
-  SaverMode saver_;
-  ForeignWindow foreign_;
-  std::optional<SDL_Point> pointer_;
-  Clock::time_point processStart_;
-  RunOutputs outputs_;
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<Presenter> presenter_;
-  LiveMachine* machine_ = nullptr;
+  const SaverRules rules_;
+  const Clock::time_point processStart_;
+
+  // The machine's thread, through the machine's frameReady, wakes the loop;
+  // wakeMutex_ guards woken_.
   std::mutex wakeMutex_;
   std::condition_variable wake_;
   bool woken_ = false;
+
+  // The rest is this thread's, the one that runs run(): SDL's, and the
+  // machine's too when the machine runs here. takeIn() runs on it with the
+  // machine's lock held.
+  RunOutputs outputs_;
+  ForeignWindow foreign_;
+  LiveMachine* machine_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  Look look_{options_.scaling, options_.scanlines};
   WindowStats stats_;
+  DisplaySlots displaySlots_{0};  // the display's rate, when it tells it
+  // Where the window goes and at what size.
   Area usable_;
   int scale_ = 1;
   bool framed_ = false;
   Clock::time_point shownAt_{};
+  // The picture: shown again when exposed, taken in, kept for a screenshot.
   bool exposed_ = false;
-  bool screenshotWanted_ = false;
-  DisplaySlots displaySlots_{0};  // the display's rate, when it tells it
   bool updateOk_ = false;
   uint64_t takenNumber_ = 0;
+  bool screenshotWanted_ = false;
   std::vector<uint32_t> shot_;
   int shotWidth_ = 0, shotHeight_ = 0;
-  Look look_{options_.scaling, options_.scanlines};
+  // The title, and what it last told.
   WindowTitle title_;
   std::string shownTitle_ = "fishtank";
   std::optional<uint64_t> reportedPause_;
+  // Input.
+  std::optional<SDL_Point> pointer_;  // where the pointer was first told to be
   std::set<SDL_Scancode> heldHostKeys_;
 };
 
@@ -420,11 +431,10 @@ int runWindow(const Options& options, Clock::time_point processStart) {
     std::fprintf(stderr, "fishtank: %s\n", saver.error.c_str());
     return EXIT_USAGE;
   }
-  // A screensaver's show that ends (on a refused display) ends the run:
-  // there is nobody to press a key.
+  const SaverRules rules = saverRules(saver.mode);
   Options run = options;
-  if (saver.mode != SaverMode::none) run.exitAtEnd = 0;
-  Window window(run, saver, processStart);
+  if (rules.endsWithShow) run.exitAtEnd = 0;
+  Window window(run, saver, rules, processStart);
   return window.run();
 }
 
