@@ -83,35 +83,43 @@ class LiveMachine : private vpc::FrameObserver {
   // Waits while paused; false when the run is to end.
   bool waitWhilePaused(std::unique_lock<std::mutex>& lock, vpc::VirtualPc& pc, uint64_t n);
 
+  // Set at construction, then only read.
   const Options& options_;
-  RunOutputs& outputs_;
+  RunOutputs& outputs_;  // the machine's thread's while it runs
   std::function<void()> frameReady_;
+  std::function<bool()> keepWaiting_;
+
+  // The machine's thread only (the presenter's, in runHere).
   RunScript script_;
   Pacer pacer_;
   Idle idle_;
-  std::function<bool()> keepWaiting_;
+  std::optional<vpc::Ticks> holdEnds_;  // when the final screen has been shown long enough
+  int shownWidth_ = 0, shownHeight_ = 0;
+  int exitCode_ = 0;  // read by join() once the machine has ended
 
+  // Between the machine's thread and the window's: mutex_ guards these, and
+  // wake_ tells the machine that one changed.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<uint8_t> keys_;
   std::optional<int> stopCode_;
   bool paused_ = false;
   uint64_t steps_ = 0;  // frames to run while paused
-  std::atomic<int64_t> pausedFrame_{-1};
-  std::optional<vpc::Ticks> holdEnds_;  // when the final screen has been shown long enough
   // The scanned picture, between its frame's end and the next frame's start;
   // `pending_` says what changed in it since the presenter last looked.
   const vpc::FrameImage* offered_ = nullptr;
   std::vector<BlockMask> pending_;
   bool pendingResize_ = true;
   bool pendingFrame_ = false;
-  int shownWidth_ = 0, shownHeight_ = 0;
   PacingStats stats_;
 
+  // Written by the machine's thread, read by any without the lock.
+  std::atomic<int64_t> pausedFrame_{-1};
   std::atomic<bool> programEnded_{false};
   std::atomic<int> programCode_{0};
   std::atomic<bool> finished_{false};
-  int exitCode_ = 0;
+
+  // The owner's: start(), join() and the destructor.
   std::thread thread_;
 };
 
