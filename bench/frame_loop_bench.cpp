@@ -122,7 +122,7 @@ BENCHMARK(BM_PngAquariumRendered)->Unit(benchmark::kMillisecond);
 void BM_PngAquariumRaw(benchmark::State& state) {
   const vpc::FrameImage frame = aquariumFrame();
   std::array<uint8_t, 768> palette{};
-  std::transform(frame.rawPalette.begin(), frame.rawPalette.end(), palette.begin(), vpc::Dac::scale);
+  std::transform(frame.rawPalette.begin(), frame.rawPalette.end(), palette.begin(), vpc::scaleDacValue);
   const std::string path = "/tmp/fishtank-bench-raw-" + std::to_string(getpid()) + ".png";
   for (auto _ : state) host::writePng(path, host::IndexedPicture{320, 200, frame.raw, palette});
   unlink(path.c_str());

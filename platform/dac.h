@@ -60,8 +60,6 @@ class Dac {
   // 0x00RRGGBB, each 6-bit value scaled to 8 bits.
   const std::array<uint32_t, 256>& rgb() const { return rgb_; }
 
-  static uint8_t scale(uint8_t sixBit) { return scaleDacValue(sixBit); }
-
  private:
   static constexpr std::array<uint8_t, 64> SCALED = [] {
     std::array<uint8_t, 64> t{};

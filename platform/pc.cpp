@@ -1,11 +1,11 @@
 // pc:: operations, realised on the virtual PC that is bound now.
 #include "platform/pc.h"
 
-#include "platform/virtual_pc.h"
+#include "platform/bus.h"
 
 namespace pc {
 namespace {
-vpc::VirtualPc& machine() { return vpc::VirtualPc::current(); }
+vpc::Bus machine() { return vpc::Bus::current(); }
 }  // namespace
 
 void setVideoMode(uint8_t mode) { machine().biosSetMode(mode); }
@@ -17,21 +17,21 @@ bool inVerticalRetrace() {
 }
 
 void waitVerticalRetrace() {
-  vpc::VirtualPc& m = machine();
+  vpc::Bus m = machine();
   m.pollStatus(vpc::STATUS_VERTICAL_RETRACE, 0);
   m.pollStatus(vpc::STATUS_VERTICAL_RETRACE, vpc::STATUS_VERTICAL_RETRACE);
 }
 
 namespace {
 // Out of line, so that the common case below keeps to few registers.
-[[gnu::noinline]] void writeDacThroughPorts(vpc::VirtualPc& m, uint8_t startIndex, std::span<const uint8_t> values) {
+[[gnu::noinline]] void writeDacThroughPorts(vpc::Bus m, uint8_t startIndex, std::span<const uint8_t> values) {
   m.out(vpc::DAC_WRITE_INDEX_PORT, startIndex);
   for (uint8_t v : values) m.out(vpc::DAC_DATA_PORT, v);
 }
 }  // namespace
 
 void writeDac(uint8_t startIndex, std::span<const uint8_t> values) {
-  vpc::VirtualPc& m = machine();
+  vpc::Bus m = machine();
   const uint32_t accesses = uint32_t(1 + values.size());
   if (!m.quietFor(accesses)) return writeDacThroughPorts(m, startIndex, values);
   // The raster ticks' common case: nothing can happen between the writes,
@@ -41,7 +41,7 @@ void writeDac(uint8_t startIndex, std::span<const uint8_t> values) {
 }
 
 void setOverscanColour(uint8_t index) {
-  vpc::VirtualPc& m = machine();
+  vpc::Bus m = machine();
   const bool wasEnabled = m.interruptsEnabled();
   m.cli();
   m.in(vpc::INPUT_STATUS_1_PORT);  // the attribute port expects an index
@@ -51,13 +51,13 @@ void setOverscanColour(uint8_t index) {
 }
 
 uint8_t readMaxScanLine() {
-  vpc::VirtualPc& m = machine();
+  vpc::Bus m = machine();
   m.out(vpc::CRTC_INDEX_PORT, vpc::CRTC_MAX_SCAN_LINE);
   return m.in(vpc::CRTC_DATA_PORT);
 }
 
 void writeMaxScanLine(uint8_t value) {
-  vpc::VirtualPc& m = machine();
+  vpc::Bus m = machine();
   m.out(vpc::CRTC_INDEX_PORT, vpc::CRTC_MAX_SCAN_LINE);
   m.out(vpc::CRTC_DATA_PORT, value);
 }
@@ -72,7 +72,7 @@ InterruptHandler getInterruptVector(uint8_t vector) { return machine().dosGetVec
 void setInterruptVector(uint8_t vector, InterruptHandler handler) { machine().dosSetVector(vector, handler); }
 
 void programTimer(uint16_t divisor) {
-  vpc::VirtualPc& m = machine();
+  vpc::Bus m = machine();
   m.out(vpc::PIT_CONTROL_PORT, 0x36);
   m.out(vpc::PIT_CHANNEL0_PORT, uint8_t(divisor & 0xFF));
   m.out(vpc::PIT_CHANNEL0_PORT, uint8_t(divisor >> 8));
@@ -81,19 +81,17 @@ void programTimer(uint16_t divisor) {
 void acknowledgeInterrupt() { machine().out(vpc::PIC_COMMAND_PORT, vpc::PIC_END_OF_INTERRUPT); }
 
 void maskKeyboardIrq() {
-  vpc::VirtualPc& m = machine();
+  vpc::Bus m = machine();
   m.out(vpc::PIC_MASK_PORT, uint8_t(m.in(vpc::PIC_MASK_PORT) | 0x02));
 }
 
 void unmaskKeyboardIrq() {
-  vpc::VirtualPc& m = machine();
+  vpc::Bus m = machine();
   m.out(vpc::PIC_MASK_PORT, uint8_t(m.in(vpc::PIC_MASK_PORT) & ~0x02));
 }
 
 uint8_t readKeyboardPort() { return machine().in(vpc::KEYBOARD_DATA_PORT); }
 void disableInterrupts() { machine().cli(); }
 void enableInterrupts() { machine().sti(); }
-uint8_t inPort(uint16_t port) { return machine().in(port); }
-void outPort(uint16_t port, uint8_t value) { machine().out(port, value); }
 
 }  // namespace pc

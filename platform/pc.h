@@ -94,8 +94,4 @@ uint8_t readKeyboardPort();
 void disableInterrupts();
 void enableInterrupts();
 
-// Raw port access, for what the named operations above do not cover.
-uint8_t inPort(uint16_t port);
-void outPort(uint16_t port, uint8_t value);
-
 }  // namespace pc

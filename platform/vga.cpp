@@ -155,10 +155,11 @@ void Vga::startNextFrame() {
   monitor_.endFrame();
 }
 
-void Vga::captureFrame(bool rendered, bool raw) {
+void Vga::captureFrame(Capture what) {
+  const bool rendered = includesRendered(what);
   // The cursor blinks every 8 frames, blinking characters every 16.
   if (rendered && mode_ != 0x13 && frameNumber_ % 8 == 0) monitor_.textChanged();
-  monitor_.beginFrame(frameNumber_, mode_, rendered, raw, dac_);
+  monitor_.beginFrame(frameNumber_, mode_, rendered, includesRaw(what), dac_);
 }
 
 void Vga::scanForward(Ticks t) {

@@ -121,7 +121,7 @@ class Vga {
 
   // --- the picture ---------------------------------------------------------
   // Which parts of the current frame to keep; reset at every frame start.
-  void captureFrame(bool rendered, bool raw);
+  void captureFrame(Capture what);
   bool capturing() const { return monitor_.capturing(); }
   // Scans the beam forward to time t with the present memory and colours.
   void scanTo(Ticks t) {

@@ -4,25 +4,22 @@
 
 namespace vpc {
 namespace {
-
 constexpr uint16_t TOP_OF_MEMORY = 0xA000;  // 640 KiB in paragraphs
+}  // namespace
 
-// The system's own interrupt handlers, as the BIOS installs them.
-void systemTimerHandler() {
-  VirtualPc& pc = VirtualPc::current();
-  pc.noteBiosTick();
+void VirtualPc::systemTimerHandler() {
+  VirtualPc& pc = current();
+  ++pc.biosTicks_;
   pc.out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
 }
 
-void systemKeyboardHandler() {
-  VirtualPc& pc = VirtualPc::current();
+void VirtualPc::systemKeyboardHandler() {
+  VirtualPc& pc = current();
   pc.in(KEYBOARD_DATA_PORT);  // consumed, as the BIOS puts it into its type-ahead buffer
   pc.out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
 }
 
-void unusedIrqHandler() { VirtualPc::current().out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT); }
-
-}  // namespace
+void VirtualPc::unusedIrqHandler() { current().out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT); }
 
 VirtualPc::VirtualPc(MachineConfig config)
     : config_(std::move(config)), memory_(size_t(TOP_OF_MEMORY) * 16 + 0x10000, 0) {
@@ -45,8 +42,7 @@ int VirtualPc::run(void (*program)()) {
   Scope scope(*this);
   try {
     if (observer_ != nullptr && now_ == 0 && vga_.frameNumber() == 0) {
-      const Capture c = observer_->frameBegins(*this, 0);
-      vga_.captureFrame(c == Capture::rendered || c == Capture::both, c == Capture::raw || c == Capture::both);
+      vga_.captureFrame(observer_->frameBegins(*this, 0));
     }
     program();
     return 0;
@@ -98,7 +94,7 @@ void VirtualPc::frameBoundary() {
   }
   Capture c = Capture::none;
   if (observer_ != nullptr) c = observer_->frameBegins(*this, vga_.frameNumber());
-  vga_.captureFrame(c == Capture::rendered || c == Capture::both, c == Capture::raw || c == Capture::both);
+  vga_.captureFrame(c);
 }
 
 // --- interrupts ---------------------------------------------------------------

@@ -89,13 +89,15 @@ class VirtualPc {
   Pit& pit() { return pit_; }
   bool interruptsEnabled() const { return interruptFlag_; }
   uint32_t biosTickCount() const { return biosTicks_; }
-  void noteBiosTick() { ++biosTicks_; }
   uint64_t interruptsDelivered(int irq) const { return delivered_[irq & 7]; }
   uint8_t keyboardData() const { return keyboardData_; }
   std::span<uint8_t> conventionalMemory() { return memory_; }
   pc::InterruptHandler vector(uint8_t n) const { return vectors_[n]; }
 
-  // --- the operations behind pc:: ------------------------------------------
+ private:
+  friend class Bus;
+
+  // --- the operations behind pc::, reached through Bus (bus.h) -------------
   // Inline for the two ports of every timer tick, the input status register
   // (read on both sides of it) and the end-of-interrupt: when nothing is due
   // before the access ends and nobody needs the beam, an access is its
@@ -157,8 +159,12 @@ class VirtualPc {
     advanceSlowly(t);
   }
 
- private:
   static inline VirtualPc* current_ = nullptr;
+
+  // The system's own interrupt handlers, as the BIOS installs them.
+  static void systemTimerHandler();
+  static void systemKeyboardHandler();
+  static void unusedIrqHandler();
 
   // No interrupt is taken at the access, and time moves on to `after` as
   // advanceTo would with nothing to process on the way.

@@ -39,7 +39,7 @@ uint32_t fishPixel(int x, int y) {
   const assets::SpriteFrame f = assets::GOLDFISH_FRAMES[0];
   const uint8_t v = assets::sheetPixel(f.sheetOffset + 320u * unsigned(y) + unsigned(x));
   if (v == 0) return 0;
-  const auto c = [v](int k) { return uint32_t(vpc::Dac::scale(assets::PALETTE[3 * v + k])); };
+  const auto c = [v](int k) { return uint32_t(vpc::scaleDacValue(assets::PALETTE[3 * v + k])); };
   return 0xFF000000u | c(0) << 16 | c(1) << 8 | c(2);
 }
 

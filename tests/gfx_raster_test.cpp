@@ -9,6 +9,7 @@
 #include "assets/palette.h"
 #include "gfx/layers.h"
 #include "gfx/raster_timer.h"
+#include "platform/bus.h"
 #include "platform/pc.h"
 #include "platform/virtual_pc.h"
 
@@ -22,7 +23,7 @@ std::array<uint8_t, 3> entry(VirtualPc& pc, int index) {
 }
 
 uint32_t rgb(uint8_t r, uint8_t g, uint8_t b) {
-  return uint32_t(vpc::Dac::scale(r)) << 16 | uint32_t(vpc::Dac::scale(g)) << 8 | vpc::Dac::scale(b);
+  return uint32_t(vpc::scaleDacValue(r)) << 16 | uint32_t(vpc::scaleDacValue(g)) << 8 | vpc::scaleDacValue(b);
 }
 
 // Positions (640 * line + dot) where the colour changes, in scan order.
@@ -61,10 +62,11 @@ struct RasterTimer : ::testing::Test {
   }
   // Runs until the next timer interrupt has been handled.
   void nextTick() {
+    vpc::Bus bus(pc);
     const uint64_t before = pc.interruptsDelivered(0);
     while (pc.interruptsDelivered(0) == before) {
-      pc.advanceTo(pc.pit().nextFire());
-      pc::inPort(0x80);
+      bus.advanceTo(pc.pit().nextFire());
+      bus.in(0x80);
     }
   }
 };

@@ -119,7 +119,7 @@ TEST_F(HostCliBinary, RawAndRenderedFilesHoldTheScannedFrame) {
   EXPECT_TRUE(std::equal(expected.raw.begin(), expected.raw.end(), raw.pixels.begin(), raw.pixels.end()));
   ASSERT_EQ(raw.palette.size(), 768u);
   for (size_t i = 0; i < 768; ++i)
-    ASSERT_EQ(raw.palette[i], vpc::Dac::scale(expected.rawPalette[i])) << "entry " << i / 3;
+    ASSERT_EQ(raw.palette[i], vpc::scaleDacValue(expected.rawPalette[i])) << "entry " << i / 3;
 
   const Png rendered = readPng(dir_ / "frame-000330.png");
   ASSERT_EQ(rendered.pixels.size(), size_t(640 * 400 * 3));
@@ -273,7 +273,7 @@ TEST_F(HostCliBinary, ExportArtWritesTheSheetWithThePalette) {
   EXPECT_EQ(png.format, PNG_FORMAT_RGB_COLORMAP);
   EXPECT_TRUE(std::equal(assets::ART_SHEET.begin(), assets::ART_SHEET.end(), png.pixels.begin(), png.pixels.end()));
   ASSERT_EQ(png.palette.size(), 768u);
-  for (size_t i = 0; i < 768; ++i) ASSERT_EQ(png.palette[i], vpc::Dac::scale(assets::PALETTE[i])) << i;
+  for (size_t i = 0; i < 768; ++i) ASSERT_EQ(png.palette[i], vpc::scaleDacValue(assets::PALETTE[i])) << i;
 
   // A second export would replace the file: refused unless asked for.
   const Outcome again = runFishtank({"--export-art", file.string()});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bus.h"
 #include "platform/pc.h"
 #include "platform/virtual_pc.h"
 
@@ -181,7 +182,7 @@ TEST_F(Mode13, DacWriteInTheMiddleOfALineTakesEffectFromThatDot) {
   pc::writeDac(0, red);
   // Put the beam into active line 100 (picture row 50), dot 333, then change colour 0.
   const Ticks lineStart = pc.vga().frameStart() + Ticks(vpc::MODE13_TIMING.unitsPerLine()) * (37 + 100);
-  pc.advanceTo(lineStart + Ticks(vpc::UNITS_PER_DOT_MODE13) * 333);
+  vpc::Bus(pc).advanceTo(lineStart + Ticks(vpc::UNITS_PER_DOT_MODE13) * 333);
   // writeDac: index, red, green at 1 us each; blue lands 3 us later, when the entry changes.
   pc::writeDac(0, blue);
   const uint64_t changeDot =
@@ -258,14 +259,14 @@ TEST(PlatformKeyboard, ScanCodesReachPort60AndTheMaskHoldsThemBack) {
   EXPECT_EQ(pc.interruptsDelivered(1), 1u);  // the system's handler consumed it
 
   pc::maskKeyboardIrq();
-  EXPECT_EQ(pc::inPort(0x21) & 0x02, 0x02);
+  EXPECT_EQ(vpc::Bus(pc).in(0x21) & 0x02, 0x02);
   pc.keyboardEvent(0x81);
   EXPECT_EQ(pc::readKeyboardPort(), 0x81);
   EXPECT_EQ(pc.interruptsDelivered(1), 1u);
   pc::unmaskKeyboardIrq();
   pc::readKeyboardPort();  // the held-back request is delivered now
   EXPECT_EQ(pc.interruptsDelivered(1), 2u);
-  EXPECT_EQ(pc::inPort(0x21) & 0x02, 0);
+  EXPECT_EQ(vpc::Bus(pc).in(0x21) & 0x02, 0);
 }
 
 TEST(PlatformDos, PrintGoesToARedirectedStdoutAndNotToTheScreen) {
@@ -325,7 +326,7 @@ TEST(PlatformVga, OverscanWriteKeepsTheDisplayOnAndRestoresTheFlag) {
   VirtualPc pc;
   VirtualPc::Scope scope(pc);
   pc::setVideoMode(0x13);
-  pc::outPort(0x3C0, 0x05);  // leave the flip-flop in the data state
+  vpc::Bus(pc).out(0x3C0, 0x05);  // leave the flip-flop in the data state
   pc::setOverscanColour(255);
   EXPECT_EQ(pc.vga().attribute(vpc::ATTR_OVERSCAN), 255);
   EXPECT_TRUE(pc.interruptsEnabled());

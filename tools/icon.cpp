@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::array<uint8_t, 768> palette{};
-  std::transform(assets::PALETTE.begin(), assets::PALETTE.end(), palette.begin(), vpc::Dac::scale);
+  std::transform(assets::PALETTE.begin(), assets::PALETTE.end(), palette.begin(), vpc::scaleDacValue);
   const std::vector<uint8_t> pixels = icon(size);
   if (const std::string e = host::writePng(argv[2], host::IndexedPicture{size, size, pixels, palette, CLEAR});
       !e.empty()) {

@@ -12,7 +12,7 @@ namespace host {
 
 std::string exportArtSheet(const std::string& path) {
   std::array<uint8_t, 768> palette{};
-  std::transform(assets::PALETTE.begin(), assets::PALETTE.end(), palette.begin(), vpc::Dac::scale);
+  std::transform(assets::PALETTE.begin(), assets::PALETTE.end(), palette.begin(), vpc::scaleDacValue);
   return writePng(path, IndexedPicture{assets::SHEET_WIDTH, assets::SHEET_HEIGHT, assets::ART_SHEET, palette});
 }
 

@@ -70,7 +70,7 @@ void FrameWriter::writeFiles(const vpc::FrameImage& image) {
   std::string error;
   if (image.hasRaw && vpc::includesRaw(kind_)) {
     std::array<uint8_t, 768> palette{};
-    std::transform(image.rawPalette.begin(), image.rawPalette.end(), palette.begin(), vpc::Dac::scale);
+    std::transform(image.rawPalette.begin(), image.rawPalette.end(), palette.begin(), vpc::scaleDacValue);
     const std::string name = captureFileName(dir_, true, image.number);
     error = describe(name, writePng(name, IndexedPicture{320, 200, image.raw, palette}, ifExists_));
   }
