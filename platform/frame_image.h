@@ -32,6 +32,14 @@ enum class Capture { none, rendered, raw, both };
 constexpr bool includesRendered(Capture c) { return c == Capture::rendered || c == Capture::both; }
 constexpr bool includesRaw(Capture c) { return c == Capture::raw || c == Capture::both; }
 
+// The changes of one line: it is cut into CHANGE_BLOCKS blocks of equal
+// width (16 dots in mode 0x13, two characters in text mode), and bit b is
+// set when block b may differ from the frame before.
+using BlockMask = uint64_t;
+inline constexpr int CHANGE_BLOCKS = 40;
+inline constexpr BlockMask ALL_CHANGED = (BlockMask(1) << CHANGE_BLOCKS) - 1;
+static_assert(CHANGE_BLOCKS < 64);
+
 struct FrameImage {
   uint64_t number = 0;
   uint8_t mode = 0x03;
@@ -39,14 +47,11 @@ struct FrameImage {
   int width = 0;                                            // 640 in mode 0x13, 720 in text mode
   int height = 0;                                           // 400
   std::vector<uint32_t, CacheLineAllocator<uint32_t>> rgb;  // 0x00RRGGBB, row by row
-  // When the previous frame was rendered too, in the same mode: per line, the
-  // fortieths of it (bit b: dots b * width / 40 up to the next; 16 dots in
-  // mode 0x13, two characters in text mode) in which it may differ from that
-  // frame. Elsewhere it is the same.
-  static constexpr int CHANGE_BLOCKS = 40;
-  static constexpr uint64_t ALL_CHANGED = (uint64_t(1) << CHANGE_BLOCKS) - 1;
+  // When the previous frame was rendered too, in the same mode: per line,
+  // the blocks in which it may differ from that frame. Elsewhere it is the
+  // same.
   bool changesKnown = false;
-  std::array<uint64_t, 400> changedBlocks{};
+  std::array<BlockMask, 400> changedBlocks{};
   bool hasRaw = false;                    // mode 0x13 only
   std::array<uint8_t, 64000> raw{};       // the Screen bytes as scanned
   std::array<uint8_t, 768> rawPalette{};  // 6-bit DAC values at the frame's start

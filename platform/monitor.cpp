@@ -28,7 +28,7 @@ void Monitor::beginFrame(uint64_t number, uint8_t mode, bool rendered, bool raw,
   // frame is handed on, and the others still hold the last frame's colours.
   image_.rgb.resize(size);
   image_.changesKnown = incremental_;
-  image_.changedBlocks.fill(incremental_ ? 0 : FrameImage::ALL_CHANGED);
+  image_.changedBlocks.fill(incremental_ ? 0 : ALL_CHANGED);
 
   if (mode == 0x13) {
     previousStartRgb_ = startRgb_;
@@ -64,7 +64,7 @@ void Monitor::keepColourChange(uint64_t dot, uint8_t index, uint32_t rgb) {
 
 void Monitor::markChanged(uint32_t y, uint32_t fromDot, uint32_t toDot) {
   if (fromDot >= toDot) return;
-  const uint32_t blockDots = uint32_t(image_.width) / FrameImage::CHANGE_BLOCKS;
+  const uint32_t blockDots = uint32_t(image_.width) / CHANGE_BLOCKS;
   const uint32_t first = fromDot / blockDots, last = (toDot - 1) / blockDots;
   image_.changedBlocks[y] |= ((uint64_t(2) << last) - 1) & ~((uint64_t(1) << first) - 1);
 }
@@ -109,7 +109,7 @@ void Monitor::scannedSpan(uint32_t y, uint32_t fromDot, uint32_t toDot, const ui
   PixelBits changed;
   const bool same = !rowDifferences(k, row, firstPixel, endPixel, changed);
 
-  constexpr uint32_t BLOCK_DOTS = 640 / FrameImage::CHANGE_BLOCKS;  // even: a pixel's dots share a block
+  constexpr uint32_t BLOCK_DOTS = 640 / CHANGE_BLOCKS;  // even: a pixel's dots share a block
   if (!incremental_ || previousLineUncertain_[y]) {
     for (uint32_t d = fromDot; d < toDot; ++d) out[d] = rgb[row[d >> 1]];
     markChanged(y, fromDot, toDot);

@@ -37,7 +37,7 @@ TEST(HostChangeRects, OneRectanglePerRunAndRowsOfTheSameRun) {
       {"a run moves on by a block", {0b0011, 0b0110}, {{0, 2, 0, 1}, {1, 3, 1, 2}}},
       {"one of two runs goes on", {0b1'0011, 0b1'0000, 0b1'0000}, {{0, 2, 0, 1}, {4, 5, 0, 3}}},
       {"a gap of rows ends a run", {0b1, 0, 0b1}, {{0, 1, 0, 1}, {0, 1, 2, 3}}},
-      {"the whole row", {host::ALL_BLOCKS, host::ALL_BLOCKS}, {{0, host::ROW_BLOCKS, 0, 2}}},
+      {"the whole row", {host::ALL_CHANGED, host::ALL_CHANGED}, {{0, host::CHANGE_BLOCKS, 0, 2}}},
   };
   for (const Case& c : cases) EXPECT_EQ(rectsOf(c.rows), c.want) << c.what;
 }
@@ -66,7 +66,7 @@ TEST(HostChangeRects, CoverEveryChangedBlock) {
   std::vector<BlockMask> rows(300);
   BlockMask m = 0;
   for (BlockMask& row : rows) {
-    if (random() % 4 == 0) m = random() & random() & host::ALL_BLOCKS;
+    if (random() % 4 == 0) m = random() & random() & host::ALL_CHANGED;
     row = random() % 7 == 0 ? 0 : m;
   }
   host::ChangeRects rects;

@@ -20,9 +20,9 @@ vpc::FrameImage frame(uint64_t number, int width, uint32_t colour) {
   return f;
 }
 
-std::vector<std::vector<int>> rectsOf(std::span<const host::PixelRect> rects) {
+std::vector<std::vector<int>> rectsOf(std::span<const host::Rect> rects) {
   std::vector<std::vector<int>> out;
-  for (const host::PixelRect& r : rects) out.push_back({r.x, r.y, r.width, r.height});
+  for (const host::Rect& r : rects) out.push_back({r.x, r.y, r.w, r.h});
   return out;
 }
 

@@ -7,13 +7,13 @@
 
 namespace {
 
-using host::Area;
 using host::Decorations;
+using host::Rect;
 
 TEST(HostWindowPlacement, TheLargestScaleThatFitsWithItsFrame) {
   const Decorations none{}, titled{30, 1, 1, 1};
   const struct {
-    Area usable;
+    Rect usable;
     Decorations frame;
     std::optional<int> wanted;
     int scale, x, y;

@@ -61,7 +61,7 @@ TEST(PlatformScanOut, IncrementalFramesEqualFullScansAndReportWhatChanged) {
     ++known;
     // Outside the reported blocks nothing differs from the frame before.
     const vpc::FrameImage& p = incremental.previous.at(n);
-    const int blockWidth = g.width / vpc::FrameImage::CHANGE_BLOCKS;
+    const int blockWidth = g.width / vpc::CHANGE_BLOCKS;
     for (int y = 0; y < g.height; ++y)
       for (int x = 0; x < g.width; ++x) {
         if (g.changedBlocks[y] >> (x / blockWidth) & 1) continue;

@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/picture/rect.h"
+
 namespace host {
 
 // How the window's picture is scaled: by whole multiples only, black
 // around; by whole multiples and then smoothly for the rest; or each window
 // pixel from the nearest picture pixel.
 enum class Scaling { integer, sharp, nearest };
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
 
 // The area the picture fills in an output of outW x outH: the largest 4:3
 // rectangle, centred; for `integer` the largest whole multiple of the

@@ -74,8 +74,8 @@ class BrowserShow : public vpc::FrameObserver {
 
  private:
   void show() {
-    const std::span<const host::PixelRect> rects = picture_.update();
-    static_assert(sizeof(host::PixelRect) == 4 * sizeof(int));
+    const std::span<const host::Rect> rects = picture_.update();
+    static_assert(sizeof(host::Rect) == 4 * sizeof(int));
     showPicture(picture_.pixels().data(), picture_.width(), picture_.height(), &rects.data()->x, int(rects.size()),
                 double(picture_.newest()));
   }

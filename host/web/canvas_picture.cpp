@@ -18,42 +18,35 @@ constexpr uint32_t canvasPixel(uint32_t c) {
 void CanvasPicture::frameScanned(const vpc::FrameImage& image) {
   if (!image.hasRendered) return;
   newest_ = &image;
-  if (image.width != width_ || image.height != height_) {
-    width_ = image.width;
-    height_ = image.height;
-    rgba_.assign(size_t(width_) * size_t(height_), 0);
-    pending_.assign(size_t(height_), ALL_BLOCKS);
-    return;
-  }
-  for (int y = 0; y < height_; ++y)
-    pending_[size_t(y)] |= image.changesKnown ? image.changedBlocks[size_t(y)] : ALL_BLOCKS;
+  const bool resized = image.width != width() || image.height != height();
+  changes_.add(image);
+  if (resized) rgba_.assign(size_t(width()) * size_t(height()), 0);
 }
 
-std::span<const PixelRect> CanvasPicture::update() {
+std::span<const Rect> CanvasPicture::update() {
   rects_.clear();
   if (newest_ == nullptr) return rects_;
-  const int blockWidth = width_ / ROW_BLOCKS;
+  const int width = changes_.width(), height = changes_.height();
+  const int blockWidth = width / CHANGE_BLOCKS;
+  const std::span<const BlockMask> rows = changes_.rows();
   int bandStart = 0;
   BlockMask band = 0;
-  for (int y = 0; y <= height_; ++y) {
-    const BlockMask mask = y < height_ ? pending_[size_t(y)] : 0;
+  for (int y = 0; y <= height; ++y) {
+    const BlockMask mask = y < height ? rows[size_t(y)] : 0;
     if (mask == 0) {
-      if (band != 0) {
-        const int x0 = std::countr_zero(band) * blockWidth, x1 = (64 - std::countl_zero(band)) * blockWidth;
-        rects_.push_back({x0, bandStart, x1 - x0, y - bandStart});
-      }
+      if (band != 0) rects_.push_back(blocksAcross(band, width, bandStart, y));
       band = 0;
       continue;
     }
     if (band == 0) bandStart = y;
     band |= mask;
-    const size_t row = size_t(y) * size_t(width_);
+    const size_t row = size_t(y) * size_t(width);
     forEachRun(mask, [&](int first, int end) {
       for (size_t i = row + size_t(first * blockWidth); i < row + size_t(end * blockWidth); ++i)
         rgba_[i] = canvasPixel(newest_->rgb[i]);
     });
-    pending_[size_t(y)] = 0;
   }
+  changes_.shown();
   return rects_;
 }
 

@@ -8,13 +8,8 @@
 #include <vector>
 
 #include "host/picture/frame_changes.h"
-#include "platform/frame_image.h"
 
 namespace host {
-
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
 
 class CanvasPicture {
  public:
@@ -24,21 +19,20 @@ class CanvasPicture {
   // Copies what changed in the newest frame since the last update into the
   // pixels; a rectangle around each band of changed rows, none when nothing
   // changed. Valid until the next update.
-  std::span<const PixelRect> update();
+  std::span<const Rect> update();
 
   // Row by row, four bytes a pixel: red, green, blue, 255.
   std::span<const uint8_t> pixels() const;
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return changes_.width(); }
+  int height() const { return changes_.height(); }
   // The newest frame's number, shown or not.
   uint64_t newest() const { return newest_ != nullptr ? newest_->number : 0; }
 
  private:
   const vpc::FrameImage* newest_ = nullptr;
-  int width_ = 0, height_ = 0;
-  std::vector<BlockMask> pending_;  // one a row, since the last update
+  PendingChanges changes_;  // since the last update
   std::vector<uint32_t> rgba_;
-  std::vector<PixelRect> rects_;
+  std::vector<Rect> rects_;
 };
 
 }  // namespace host

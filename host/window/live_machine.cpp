@@ -94,9 +94,8 @@ bool LiveMachine::present(const std::function<void(const FrameView&)>& draw, boo
   std::lock_guard lock(mutex_);
   if (offered_ == nullptr || !(pendingFrame_ || always)) return false;
   const vpc::FrameImage& image = *offered_;
-  draw(FrameView{image.number, image.width, image.height, image.rgb, pending_, pendingResize_});
-  std::fill(pending_.begin(), pending_.end(), BlockMask(0));
-  pendingResize_ = false;
+  draw(FrameView{image.number, image.width, image.height, image.rgb, changes_.rows(), changes_.resized()});
+  changes_.shown();
   pendingFrame_ = false;
   return true;
 }
@@ -184,22 +183,9 @@ bool LiveMachine::waitWhilePaused(std::unique_lock<std::mutex>& lock, vpc::Virtu
 void LiveMachine::frameScanned(const vpc::FrameImage& image) {
   outputs_.frameScanned(image, keepWaiting_);
   if (!image.hasRendered) return;
-  bool changed = false;
   {
     std::lock_guard lock(mutex_);
-    if (image.width != shownWidth_ || image.height != shownHeight_) {
-      shownWidth_ = image.width;
-      shownHeight_ = image.height;
-      pending_.assign(size_t(image.height), ALL_BLOCKS);
-      pendingResize_ = true;
-      changed = true;
-    } else {
-      for (int y = 0; y < image.height; ++y) {
-        const BlockMask mask = image.changesKnown ? image.changedBlocks[size_t(y)] : ALL_BLOCKS;
-        pending_[size_t(y)] |= mask;
-        changed = changed || mask != 0;
-      }
-    }
+    const bool changed = changes_.add(image);
     offered_ = &image;
     if (!changed) return;  // the same picture: nothing to show
     pendingFrame_ = true;

@@ -94,7 +94,6 @@ class LiveMachine : private vpc::FrameObserver {
   Pacer pacer_;
   Idle idle_;
   std::optional<vpc::Ticks> holdEnds_;  // when the final screen has been shown long enough
-  int shownWidth_ = 0, shownHeight_ = 0;
   int exitCode_ = 0;  // read by join() once the machine has ended
 
   // Between the machine's thread and the window's: mutex_ guards these, and
@@ -106,10 +105,9 @@ class LiveMachine : private vpc::FrameObserver {
   bool paused_ = false;
   uint64_t steps_ = 0;  // frames to run while paused
   // The scanned picture, between its frame's end and the next frame's start;
-  // `pending_` says what changed in it since the presenter last looked.
+  // `changes_` says what changed in it since the presenter last looked.
   const vpc::FrameImage* offered_ = nullptr;
-  std::vector<BlockMask> pending_;
-  bool pendingResize_ = true;
+  PendingChanges changes_;
   bool pendingFrame_ = false;
   PacingStats stats_;
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <string>
 #include <vector>
 
@@ -62,11 +61,9 @@ class GpuPresenter : public Presenter {
     // What changed, as one rectangle.
     const ChangedArea a = changedArea(frame);
     if (a.blocks == 0) return true;
-    const int bw = frame.width / ROW_BLOCKS;
-    const int x0 = std::countr_zero(a.blocks) * bw;
-    const int x1 = (64 - std::countl_zero(a.blocks)) * bw;
-    const SDL_Rect r{x0, a.y0, x1 - x0, a.y1 - a.y0};
-    SDL_UpdateTexture(texture_, &r, frame.rgb.data() + size_t(a.y0) * frame.width + x0, frame.width * 4);
+    const Rect c = blocksAcross(a.blocks, frame.width, a.y0, a.y1);
+    const SDL_Rect r{c.x, c.y, c.w, c.h};
+    SDL_UpdateTexture(texture_, &r, frame.rgb.data() + size_t(c.y) * frame.width + c.x, frame.width * 4);
     return true;
   }
 

@@ -42,7 +42,7 @@ class SurfacePresenter : public Presenter {
     // Each run of changed blocks goes to the display as a rectangle, with the
     // same run in the rows below, and near rectangles as one: the display
     // copies little more than what changed, in few requests.
-    const int bw = width_ / ROW_BLOCKS;
+    const int bw = width_ / CHANGE_BLOCKS;
     all_ = false;
     changeRects_.begin();
     for (int dy = 0; dy < dst_.h; ++dy) {
@@ -52,7 +52,7 @@ class SurfacePresenter : public Presenter {
         drawRow(surface, dy, startOf_[size_t(first * bw)], endOf_[size_t(end * bw)]);
       });
     }
-    const int blockPixels = std::max(1, dst_.w / ROW_BLOCKS);
+    const int blockPixels = std::max(1, dst_.w / CHANGE_BLOCKS);
     for (const BlockRect& r : changeRects_.end(JOIN_WASTE_PIXELS / blockPixels)) {
       const int x0 = startOf_[size_t(r.first * bw)], x1 = endOf_[size_t(r.end * bw)];
       if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + r.top, x1 - x0, r.bottom - r.top});

@@ -403,7 +403,7 @@ class Window {
   WindowStats stats_;
   DisplaySlots displaySlots_{0};  // the display's rate, when it tells it
   // Where the window goes and at what size.
-  Area usable_;
+  Rect usable_;
   int scale_ = 1;
   bool framed_ = false;
   Clock::time_point shownAt_{};

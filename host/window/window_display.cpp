@@ -34,7 +34,7 @@ std::string connectDisplay() {
   return "cannot connect to " + named;
 }
 
-Placement placeWindow(const Area& usable, const Decorations& d, std::optional<int> wanted) {
+Placement placeWindow(const Rect& usable, const Decorations& d, std::optional<int> wanted) {
   const int roomW = usable.w - d.left - d.right, roomH = usable.h - d.top - d.bottom;
   const int fitting = std::max(1, std::min(roomW / BASE_WIDTH, roomH / BASE_HEIGHT));
   Placement p;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "host/picture/rect.h"
+
 namespace host {
 
 // The 4:3 picture at scale 1.
@@ -15,10 +17,6 @@ inline constexpr int BASE_HEIGHT = 480;
 // up, else why no window can be shown, in words for one line ("cannot
 // connect to the X display \":9\" named by DISPLAY").
 std::string connectDisplay();
-
-struct Area {
-  int x = 0, y = 0, w = 0, h = 0;
-};
 
 // What a window manager draws around a window, in pixels.
 struct Decorations {
@@ -35,6 +33,6 @@ struct Placement {
 // The largest whole scale whose window, decorations included, fits the
 // usable area (at least 1), or the one asked for if it fits; centred there
 // with its title bar inside it.
-Placement placeWindow(const Area& usable, const Decorations& decorations, std::optional<int> wanted);
+Placement placeWindow(const Rect& usable, const Decorations& decorations, std::optional<int> wanted);
 
 }  // namespace host

@@ -16,7 +16,7 @@ double secondsOf(WindowStats::Clock::duration d) { return std::chrono::duration<
 
 void WindowStats::takenIn(const FrameView& frame) {
   for (const BlockMask m : frame.changed) changedBlocks_ += unsigned(std::popcount(m));
-  blocks_ += frame.changed.size() * ROW_BLOCKS;
+  blocks_ += frame.changed.size() * CHANGE_BLOCKS;
 }
 
 void WindowStats::presented(Clock::time_point when) {
