@@ -15,6 +15,7 @@
 
 #include "host/files/subprocess.h"
 #include "host/files/whole_file.h"
+#include "host/options/options.h"
 #include "host/process/quoting.h"
 
 namespace host {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "host/options/options.h"
-
 namespace host {
+
+struct Options;
 
 // The capture directory exists, is writable, and holds no file that the
 // capture would replace (unless --overwrite). An error message, or empty.

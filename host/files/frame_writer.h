@@ -10,7 +10,6 @@
 
 #include "host/files/bounded_queue.h"
 #include "host/files/whole_file.h"
-#include "host/options/options.h"
 #include "platform/frame_image.h"
 
 namespace host {

@@ -1,5 +1,6 @@
 #include "host/files/run_outputs.h"
 
+#include "host/options/options.h"
 #include "host/process/standard_streams.h"
 
 namespace host {

@@ -11,10 +11,12 @@
 
 #include "host/files/frame_writer.h"
 #include "host/files/recorder.h"
-#include "host/options/options.h"
+#include "host/run/frame_range.h"
 #include "platform/virtual_pc.h"
 
 namespace host {
+
+struct Options;
 
 class RunOutputs {
  public:

@@ -1,6 +1,7 @@
 #include "host/headless/colour_survey.h"
 
 #include "host/headless/headless_course.h"
+#include "host/options/options.h"
 #include "host/picture/colour_index.h"
 #include "host/picture/record_encoding.h"
 #include "host/process/signals.h"

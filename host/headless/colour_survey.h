@@ -8,10 +8,11 @@
 #include <functional>
 #include <vector>
 
-#include "host/options/options.h"
 #include "platform/virtual_pc.h"
 
 namespace host {
+
+struct Options;
 
 // The colours, at most 256; empty when there are more, or when a signal
 // stopped the run. `config` is the run's machine; DOS output is dropped.

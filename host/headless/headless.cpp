@@ -11,6 +11,7 @@
 #include "host/headless/headless_course.h"
 #include "host/headless/headless_stats.h"
 #include "host/headless/progress_line.h"
+#include "host/options/options.h"
 #include "host/process/exit_codes.h"
 #include "host/process/signals.h"
 #include "host/run/run_script.h"

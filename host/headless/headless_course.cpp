@@ -1,5 +1,6 @@
 #include "host/headless/headless_course.h"
 
+#include "host/options/options.h"
 #include "host/process/exit_codes.h"
 #include "host/process/signals.h"
 #include "host/run/run_script.h"

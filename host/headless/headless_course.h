@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/options/options.h"
 #include "platform/virtual_pc.h"
 
 namespace host {
+
+struct Options;
 
 // Where a headless run's frames go.
 class FrameSink {

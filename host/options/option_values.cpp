@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/process/quoting.h"
+#include "host/run/frame_range.h"
 #include "host/run/keyboard.h"
 
 namespace host {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/options/options.h"
+#include "host/run/run_script.h"
 
 namespace host {
 

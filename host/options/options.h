@@ -12,6 +12,7 @@
 #include "host/picture/record_encoding.h"
 #include "host/picture/scaling.h"
 #include "host/run/dos_output.h"
+#include "host/run/frame_range.h"
 #include "host/run/run_script.h"
 #include "platform/frame_image.h"
 
@@ -19,10 +20,6 @@ namespace host {
 
 enum class Action { run, help, version, exportArt };
 
-// Frame counts and frame numbers beyond this are refused: about 16 days of
-// display frames, far more than any run needs, and small enough that no sum
-// of them can overflow.
-inline constexpr uint64_t MAX_FRAME_COUNT = 100'000'000;
 // Capture file names carry six digits.
 inline constexpr uint64_t MAX_CAPTURE_FRAME = 999'999;
 inline constexpr int MAX_SCALE = 16;
@@ -30,12 +27,6 @@ inline constexpr uint64_t MAX_HOLD_SECONDS = 3600;
 
 // X window ids have 29 bits.
 inline constexpr uint64_t MAX_WINDOW_ID = 0x1FFF'FFFF;
-
-struct FrameRange {
-  uint64_t first = 0;
-  uint64_t last = 0;  // inclusive
-  bool contains(uint64_t n) const { return n >= first && n <= last; }
-};
 
 struct Options {
   Action action = Action::run;

@@ -1,6 +1,7 @@
 #include "host/options/page_query.h"
 
 #include "host/options/option_values.h"
+#include "host/run/frame_range.h"
 
 namespace host {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/options/options.h"
+#include "host/run/run_script.h"
 
 namespace host {
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/options/options.h"
 #include "host/process/signals.h"
 #include "host/run/show_course.h"
 

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "host/files/run_outputs.h"
-#include "host/options/options.h"
 #include "host/picture/frame_changes.h"
 #include "host/process/exit_codes.h"
 #include "host/run/pacer.h"
@@ -26,6 +25,8 @@
 #include "platform/virtual_pc.h"
 
 namespace host {
+
+struct Options;
 
 class LiveMachine : private vpc::FrameObserver {
  public:

@@ -1,6 +1,7 @@
 #include "host/window/saver_target.h"
 
 #include "host/options/option_values.h"
+#include "host/options/options.h"
 
 namespace host {
 

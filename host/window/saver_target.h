@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "host/options/options.h"
 #include "host/process/environment.h"
 
 namespace host {
+
+struct Options;
 
 enum class SaverMode { none, intoWindow, fullscreen };
 

@@ -18,6 +18,7 @@
 
 #include "host/files/run_outputs.h"
 #include "host/files/screenshot.h"
+#include "host/options/options.h"
 #include "host/process/signals.h"
 #include "host/window/gpu_probe.h"
 #include "host/window/live_machine.h"

@@ -3,10 +3,11 @@
 
 #include <chrono>
 
-#include "host/options/options.h"
 #include "host/process/exit_codes.h"
 
 namespace host {
+
+struct Options;
 
 // Runs the intro in a window as the options say; the process's exit code.
 // `processStart` is when the process began, for the start-up figure.
