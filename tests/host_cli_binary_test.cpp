@@ -36,15 +36,7 @@ using host_test::readFile;
 using host_test::readPng;
 using host_test::runFishtank;
 
-class HostCliBinary : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = host_test::makeTempDir("fishtank-cli");
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using HostCliBinary = host_test::TempDirTest;
 
 std::map<std::string, std::string> filesIn(const fs::path& dir) {
   std::map<std::string, std::string> files;

@@ -17,15 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostScreenshot : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = host_test::makeTempDir("fishtank-shot");
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using HostScreenshot = host_test::TempDirTest;
 
 // A pair whose second file cannot be written leaves neither, and the
 // message names the file that failed. The disk here holds one file only.
