@@ -2,12 +2,15 @@
 # only the rooms below it. An include of a room that is not below is refused
 # by the build, naming both libraries (cmake/check_room_includes.cmake).
 #
-#   fishtank_host_room(NAME [ENTRY FILE] [USES ROOM...])
+#   fishtank_host_room(NAME [ENTRY FILE] [USES ROOM...] [LEFT_OUT ROOM...])
 #
 # builds fishtank_host_NAME from every .cpp in host/NAME/ but ENTRY (the
 # main of a program built from the room), linked to the rooms it USES.
+# LEFT_OUT names rooms it uses where they are built but that this build
+# leaves out (the window, without SDL): its includes of them stand behind
+# the build's own definition, and are not refused.
 function(fishtank_host_room name)
-  cmake_parse_arguments(ROOM "" "ENTRY" "USES" ${ARGN})
+  cmake_parse_arguments(ROOM "" "ENTRY" "USES;LEFT_OUT" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/host/${name})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
@@ -30,11 +33,12 @@ function(fishtank_host_room name)
   endforeach()
   list(REMOVE_DUPLICATES reach)
   set_property(GLOBAL PROPERTY FISHTANK_ROOM_REACH_${name} ${reach})
+  set(allowed ${reach} ${ROOM_LEFT_OUT})
 
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/room_${name}.checked)
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DROOM=${name} "-DREACH=${reach}" "-DFILES=${sources};${headers};${entry}"
+    COMMAND ${CMAKE_COMMAND} -DROOM=${name} "-DREACH=${allowed}" "-DFILES=${sources};${headers};${entry}"
             -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/check_room_includes.cmake
     DEPENDS ${sources} ${headers} ${entry} ${PROJECT_SOURCE_DIR}/cmake/check_room_includes.cmake
     COMMENT "Checking the includes of host/${name}"
