@@ -8,41 +8,14 @@
 #include <filesystem>
 
 #include "app/intro.h"
-#include "host/options/option_values.h"
+#include "host/options/option_rows.h"
 #include "host/process/quoting.h"
 
 namespace host {
 namespace {
 
-struct Range {
-  uint64_t min, max;
-  bool hex = false;
-};
-
-template <class T>
-std::string number(std::string_view option, std::string_view text, Range range, T& out) {
-  const Number n = parseNumber(option, "", text, range.min, range.max, range.hex);
-  if (n.error.empty()) out = T(n.value);
-  return n.error;
-}
-
-template <class E>
-struct Choice {
-  std::string_view name;
-  E value;
-};
-
-template <class E, size_t N>
-std::string choose(std::string_view option, std::string_view text, const std::array<Choice<E>, N>& choices, E& out) {
-  for (const Choice<E>& c : choices)
-    if (c.name == text) {
-      out = c.value;
-      return "";
-    }
-  std::string expected = "expected ";
-  for (size_t i = 0; i < N; ++i) expected.append(i == 0 ? "" : i + 1 == N ? " or " : ", ").append(choices[i].name);
-  return problem(option, expected, text);
-}
+using namespace rows;
+using O = Options;
 
 // The art sheet is always a PNG file, whatever it is called; a name that says
 // otherwise is a mistake.
@@ -50,16 +23,29 @@ bool endsInPng(std::string_view file) {
   return strcasecmp(std::filesystem::path(file).extension().c_str(), ".png") == 0;
 }
 
-template <class T>
-std::string set(T& field, T value) {
-  field = value;
-  return "";
-}
-
-std::string fileName(std::string_view option, std::string_view text, std::string& out, std::string_view what = "file") {
+std::string named(std::string_view option, std::string_view text, std::string& out, std::string_view what) {
   if (text.empty()) return std::string(option) + ": empty " + std::string(what) + " name";
   out = std::string(text);
   return "";
+}
+
+std::string fileName(std::string_view option, std::string_view text, std::string& out) {
+  return named(option, text, out, "file");
+}
+
+std::string directoryName(std::string_view option, std::string_view text, std::string& out) {
+  return named(option, text, out, "directory");
+}
+
+std::string recordFile(std::string_view option, std::string_view text, std::string& out) {
+  if (!text.empty() && containerOf(std::string(text)).empty())
+    return problem(option, "the file name must end in .mp4, .mkv, .webm or .gif", text);
+  return fileName(option, text, out);
+}
+
+std::string artFile(std::string_view option, std::string_view text, std::string& out) {
+  if (!text.empty() && !endsInPng(text)) return problem(option, "the file name must end in .png", text);
+  return fileName(option, text, out);
 }
 
 std::string frameRange(std::string_view option, std::string_view text, std::optional<FrameRange>& out) {
@@ -106,206 +92,174 @@ constexpr std::string_view SCREENSAVER = "As a screensaver";
 constexpr std::string_view RECORDING = "Recording";
 constexpr std::string_view OTHER = "Other";
 
-using O = Options;
-using V = std::string_view;
-
-constexpr auto OPTIONS =
-    std::to_array<OptionSpec>({
-        {.name = "--headless",
-         .use = Use::headless,
-         .section = RUNNING,
-         .help = "no window: run as fast as the machine allows; the aquarium lasts until Esc, so give --frames N "
-                 "or --key esc@F (or --record, ended by Ctrl+C); a terminal on stderr shows the progress",
-         .apply = [](V, V, O& o) { return set(o.headless, true); }},
-        {.name = "--frames",
-         .valueName = "N",
-         .takes = Takes::value,
-         .section = RUNNING,
-         .help = "end after N display frames (exit code 0)",
-         .apply = [](V name, V v, O& o) { return number(name, v, FRAME_COUNT, o.frames); }},
-        {.name = "--key",
-         .valueName = "NAME@F[+D]",
-         .takes = Takes::value,
-         .repeatable = true,
-         .section = RUNNING,
-         .help = "press a key at the start of display frame F and release it D frames later (default 5); NAME is "
-                 "esc, space, enter, a-z or 0-9; may be repeated",
-         .apply =
-             [](V name, V v, O& o) {
-               KeyPress key;
-               std::string error = parseKeyPress(name, v, key);
-               if (error.empty()) o.keys.push_back(std::move(key));
-               return error;
-             }},
-        {.name = "--display-code",
-         .valueName = "N",
-         .takes = Takes::value,
-         .section = RUNNING,
-         .help = "the BIOS display combination code (default 8; decimal or 0x hex)",
-         .apply =
-             [](V name, V v, O& o) {
-               return number(name, v, {0, 255, true}, o.displayCode);
-             }},
-        {.name = "--dos-output",
-         .valueName = "auto|screen|stdout",
-         .takes = Takes::value,
-         .section = RUNNING,
-         .help = "where DOS prints: auto (the virtual screen in the window and whenever frames are captured or "
-                 "recorded, else stdout; on a terminal as UTF-8 text), screen, stdout",
-         .apply = [](V name, V v, O& o) { return choose(name, v, DOS_OUTPUTS, o.dosOutput); }},
-        {.name = "--stats",
-         .section = RUNNING,
-         .help = "print figures at the end on stderr: in the window pacing, start-up and CPU; headless the frames, "
-                 "the virtual and the wall time, frames a second and peak memory",
-         .apply = [](V, V, O& o) { return set(o.stats, true); }},
-        {.name = "--capture-dir",
-         .valueName = "DIR",
-         .takes = Takes::value,
-         .needs = "--capture",
-         .section = CAPTURING,
-         .help = "directory for the captured frames",
-         .apply = [](V name, V v, O& o) { return fileName(name, v, o.captureDir, "directory"); }},
-        {.name = "--capture",
-         .valueName = "raw|rendered|both",
-         .takes = Takes::value,
-         .needs = "--capture-dir",
-         .section = CAPTURING,
-         .help = "raw (320x200 indexed: DIR/raw-NNNNNN.png), rendered (the monitor's picture: DIR/frame-NNNNNN.png) "
-                 "or both",
-         .apply = [](V name, V v, O& o) { return choose(name, v, CAPTURES, o.capture); }},
-        {.name = "--capture-range",
-         .valueName = "F:L",
-         .takes = Takes::value,
-         .needs = "--capture",
-         .section = CAPTURING,
-         .help = "capture frames F to L only (inclusive)",
-         .apply = [](V name, V v, O& o) { return frameRange(name, v, o.captureRange); }},
-        {.name = "--overwrite",
-         .use = Use::any,
-         .section = CAPTURING,
-         .help = "replace existing files",
-         .apply = [](V, V, O& o) { return set(o.overwrite, true); }},
-        {.name = "--scale",
-         .valueName = "N",
-         .takes = Takes::value,
-         .use = Use::window,
-         .section = WINDOW,
-         .help = "window size: N times 640x480 (default: the largest whose window, frame included, fits the desktop)",
-         .apply =
-             [](V name, V v, O& o) {
-               return number(name, v, {1, MAX_SCALE}, o.scale);
-             }},
-        {.name = "--scaling",
-         .valueName = "integer|sharp|nearest",
-         .takes = Takes::value,
-         .use = Use::window,
-         .section = WINDOW,
-         .help = "how the picture fills the window: integer (whole multiples only, black around), sharp (whole "
-                 "multiples, then smoothed to fill: the default) or nearest (each window pixel from the nearest "
-                 "picture pixel); F2 cycles them",
-         .apply = [](V name, V v, O& o) { return choose(name, v, SCALINGS, o.scaling); }},
-        {.name = "--scanlines",
-         .use = Use::window,
-         .section = WINDOW,
-         .help = "darken every second line of the window, as a VGA monitor showed the 200 rows; F3 toggles it",
-         .apply = [](V, V, O& o) { return set(o.scanlines, true); }},
-        {.name = "--fullscreen",
-         .use = Use::window,
-         .section = WINDOW,
-         .help = "start in fullscreen (F11 or Alt+Enter toggle it)",
-         .apply = [](V, V, O& o) { return set(o.fullscreen, true); }},
-        {.name = "--exit-at-end",
-         .valueName = "SECONDS",
-         .takes = Takes::optionalValue,
-         .implicitValue = "5",
-         .use = Use::window,
-         .section = WINDOW,
-         .help = "close SECONDS (default 5) after the program ends, its final screen shown until then, instead of "
-                 "showing it until a key is pressed",
-         .apply =
-             [](V name, V v, O& o) {
-               return number(name, v, {0, MAX_HOLD_SECONDS}, o.exitAtEnd);
-             }},
-        {.name = "--pause-at",
-         .valueName = "N",
-         .takes = Takes::value,
-         .use = Use::window,
-         .section = WINDOW,
-         .help = "pause at display frame N, as P would (for tests and for looking)",
-         .apply = [](V name, V v, O& o) { return number(name, v, FRAME_NUMBER, o.pauseAt); }},
-        {.name = "--root",
-         .alias = "-root",
-         .use = Use::window,
-         .section = SCREENSAVER,
-         .help = "draw into the window that $XSCREENSAVER_WINDOW names, else into the root window",
-         .apply = [](V, V, O& o) { return set(o.root, true); }},
-        {.name = "--window-id",
-         .alias = "-window-id",
-         .valueName = "ID",
-         .takes = Takes::value,
-         .use = Use::window,
-         .section = SCREENSAVER,
-         .help = "draw into this existing X window (decimal or 0x hex)",
-         .apply =
-             [](V name, V v, O& o) {
-               return number(name, v, {1, MAX_WINDOW_ID, true}, o.windowId);
-             }},
-        {.name = "--fps",
-         .alias = "-fps",
-         .use = Use::window,
-         .section = SCREENSAVER,
-         .help = "xscreensaver's frame-rate switch: accepted, and nothing is shown",
-         .apply = [](V, V, O&) { return std::string(); }},
-        {.name = "--screensaver",
-         .use = Use::window,
-         .section = SCREENSAVER,
-         .help = "fullscreen without a cursor; any key, click or mouse motion ends the run with exit code 0",
-         .apply = [](V, V, O& o) { return set(o.screensaver, true); }},
-        {.name = "--record",
-         .valueName = "FILE",
-         .takes = Takes::value,
-         .section = RECORDING,
-         .help = "record every display frame at 70.086 frames a second as video (1280x960, BT.709 colours) "
-                 "through ffmpeg; the container follows the name: .mp4, .mkv or .webm, or .gif for an animated GIF "
-                 "(640x480, every second frame, every colour kept). Works with and without --headless.",
-         .apply =
-             [](V name, V v, O& o) {
-               if (!v.empty() && containerOf(std::string(v)).empty())
-                 return problem(name, "the file name must end in .mp4, .mkv, .webm or .gif", v);
-               return fileName(name, v, o.record);
-             }},
-        {.name = "--record-size",
-         .valueName = "WxH",
-         .takes = Takes::value,
-         .needs = "--record",
-         .section = RECORDING,
-         .help = "the recorded picture's size in pixels (even numbers, 16 to 4096; default 1280x960, 640x480 "
-                 "for a GIF), each pixel of the display repeated or left out, never blended",
-         .apply = [](V name, V v, O& o) { return frameSize(name, v, o.recordSize); }},
-        {.name = "--export-art",
-         .valueName = "FILE",
-         .takes = Takes::value,
-         .use = Use::action,
-         .section = OTHER,
-         .help = "write the art sheet as an indexed PNG (FILE ends in .png) and exit",
-         .apply =
-             [](V name, V v, O& o) {
-               o.action = Action::exportArt;
-               if (!v.empty() && !endsInPng(v)) return problem(name, "the file name must end in .png", v);
-               return fileName(name, v, o.exportArt);
-             }},
-        {.name = "--help",
-         .alias = "-h",
-         .use = Use::immediate,
-         .section = OTHER,
-         .help = "show this text and exit",
-         .apply = [](V, V, O& o) { return set(o.action, Action::help); }},
-        {.name = "--version",
-         .use = Use::immediate,
-         .section = OTHER,
-         .help = "show the version and exit",
-         .apply = [](V, V, O& o) { return set(o.action, Action::version); }},
-    });
+constexpr auto OPTIONS = std::to_array<OptionSpec>({
+    {.name = "--headless",
+     .use = Use::headless,
+     .section = RUNNING,
+     .help = "no window: run as fast as the machine allows; the aquarium lasts until Esc, so give --frames N "
+             "or --key esc@F (or --record, ended by Ctrl+C); a terminal on stderr shows the progress",
+     .apply = flag<&O::headless>},
+    {.name = "--frames",
+     .valueName = "N",
+     .takes = Takes::value,
+     .section = RUNNING,
+     .help = "end after N display frames (exit code 0)",
+     .apply = number<&O::frames, FRAME_COUNT>},
+    {.name = "--key",
+     .valueName = "NAME@F[+D]",
+     .takes = Takes::value,
+     .repeatable = true,
+     .section = RUNNING,
+     .help = "press a key at the start of display frame F and release it D frames later (default 5); NAME is "
+             "esc, space, enter, a-z or 0-9; may be repeated",
+     .apply = appended<&O::keys, parseKeyPress>},
+    {.name = "--display-code",
+     .valueName = "N",
+     .takes = Takes::value,
+     .section = RUNNING,
+     .help = "the BIOS display combination code (default 8; decimal or 0x hex)",
+     .apply = number<&O::displayCode, Range{0, 255, true}>},
+    {.name = "--dos-output",
+     .valueName = "auto|screen|stdout",
+     .takes = Takes::value,
+     .section = RUNNING,
+     .help = "where DOS prints: auto (the virtual screen in the window and whenever frames are captured or "
+             "recorded, else stdout; on a terminal as UTF-8 text), screen, stdout",
+     .apply = choice<&O::dosOutput, DOS_OUTPUTS>},
+    {.name = "--stats",
+     .section = RUNNING,
+     .help = "print figures at the end on stderr: in the window pacing, start-up and CPU; headless the frames, "
+             "the virtual and the wall time, frames a second and peak memory",
+     .apply = flag<&O::stats>},
+    {.name = "--capture-dir",
+     .valueName = "DIR",
+     .takes = Takes::value,
+     .needs = "--capture",
+     .section = CAPTURING,
+     .help = "directory for the captured frames",
+     .apply = parsed<&O::captureDir, directoryName>},
+    {.name = "--capture",
+     .valueName = "raw|rendered|both",
+     .takes = Takes::value,
+     .needs = "--capture-dir",
+     .section = CAPTURING,
+     .help = "raw (320x200 indexed: DIR/raw-NNNNNN.png), rendered (the monitor's picture: DIR/frame-NNNNNN.png) "
+             "or both",
+     .apply = choice<&O::capture, CAPTURES>},
+    {.name = "--capture-range",
+     .valueName = "F:L",
+     .takes = Takes::value,
+     .needs = "--capture",
+     .section = CAPTURING,
+     .help = "capture frames F to L only (inclusive)",
+     .apply = parsed<&O::captureRange, frameRange>},
+    {.name = "--overwrite",
+     .use = Use::any,
+     .section = CAPTURING,
+     .help = "replace existing files",
+     .apply = flag<&O::overwrite>},
+    {.name = "--scale",
+     .valueName = "N",
+     .takes = Takes::value,
+     .use = Use::window,
+     .section = WINDOW,
+     .help = "window size: N times 640x480 (default: the largest whose window, frame included, fits the desktop)",
+     .apply = number<&O::scale, Range{1, MAX_SCALE}>},
+    {.name = "--scaling",
+     .valueName = "integer|sharp|nearest",
+     .takes = Takes::value,
+     .use = Use::window,
+     .section = WINDOW,
+     .help = "how the picture fills the window: integer (whole multiples only, black around), sharp (whole "
+             "multiples, then smoothed to fill: the default) or nearest (each window pixel from the nearest "
+             "picture pixel); F2 cycles them",
+     .apply = choice<&O::scaling, SCALINGS>},
+    {.name = "--scanlines",
+     .use = Use::window,
+     .section = WINDOW,
+     .help = "darken every second line of the window, as a VGA monitor showed the 200 rows; F3 toggles it",
+     .apply = flag<&O::scanlines>},
+    {.name = "--fullscreen",
+     .use = Use::window,
+     .section = WINDOW,
+     .help = "start in fullscreen (F11 or Alt+Enter toggle it)",
+     .apply = flag<&O::fullscreen>},
+    {.name = "--exit-at-end",
+     .valueName = "SECONDS",
+     .takes = Takes::optionalValue,
+     .implicitValue = "5",
+     .use = Use::window,
+     .section = WINDOW,
+     .help = "close SECONDS (default 5) after the program ends, its final screen shown until then, instead of "
+             "showing it until a key is pressed",
+     .apply = number<&O::exitAtEnd, Range{0, MAX_HOLD_SECONDS}>},
+    {.name = "--pause-at",
+     .valueName = "N",
+     .takes = Takes::value,
+     .use = Use::window,
+     .section = WINDOW,
+     .help = "pause at display frame N, as P would (for tests and for looking)",
+     .apply = number<&O::pauseAt, FRAME_NUMBER>},
+    {.name = "--root",
+     .alias = "-root",
+     .use = Use::window,
+     .section = SCREENSAVER,
+     .help = "draw into the window that $XSCREENSAVER_WINDOW names, else into the root window",
+     .apply = flag<&O::root>},
+    {.name = "--window-id",
+     .alias = "-window-id",
+     .valueName = "ID",
+     .takes = Takes::value,
+     .use = Use::window,
+     .section = SCREENSAVER,
+     .help = "draw into this existing X window (decimal or 0x hex)",
+     .apply = number<&O::windowId, Range{1, MAX_WINDOW_ID, true}>},
+    {.name = "--fps",
+     .alias = "-fps",
+     .use = Use::window,
+     .section = SCREENSAVER,
+     .help = "xscreensaver's frame-rate switch: accepted, and nothing is shown",
+     .apply = ignored},
+    {.name = "--screensaver",
+     .use = Use::window,
+     .section = SCREENSAVER,
+     .help = "fullscreen without a cursor; any key, click or mouse motion ends the run with exit code 0",
+     .apply = flag<&O::screensaver>},
+    {.name = "--record",
+     .valueName = "FILE",
+     .takes = Takes::value,
+     .section = RECORDING,
+     .help = "record every display frame at 70.086 frames a second as video (1280x960, BT.709 colours) "
+             "through ffmpeg; the container follows the name: .mp4, .mkv or .webm, or .gif for an animated GIF "
+             "(640x480, every second frame, every colour kept). Works with and without --headless.",
+     .apply = parsed<&O::record, recordFile>},
+    {.name = "--record-size",
+     .valueName = "WxH",
+     .takes = Takes::value,
+     .needs = "--record",
+     .section = RECORDING,
+     .help = "the recorded picture's size in pixels (even numbers, 16 to 4096; default 1280x960, 640x480 "
+             "for a GIF), each pixel of the display repeated or left out, never blended",
+     .apply = parsed<&O::recordSize, frameSize>},
+    {.name = "--export-art",
+     .valueName = "FILE",
+     .takes = Takes::value,
+     .use = Use::action,
+     .section = OTHER,
+     .help = "write the art sheet as an indexed PNG (FILE ends in .png) and exit",
+     .apply = both<setTo<&O::action, Action::exportArt>, parsed<&O::exportArt, artFile>>},
+    {.name = "--help",
+     .alias = "-h",
+     .use = Use::immediate,
+     .section = OTHER,
+     .help = "show this text and exit",
+     .apply = setTo<&O::action, Action::help>},
+    {.name = "--version",
+     .use = Use::immediate,
+     .section = OTHER,
+     .help = "show the version and exit",
+     .apply = setTo<&O::action, Action::version>},
+});
 
 constexpr std::array<SectionNote, 1> NOTES = {{
     {WINDOW,
