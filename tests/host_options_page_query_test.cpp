@@ -10,8 +10,10 @@
 namespace {
 
 TEST(HostPageQuery, AddressGivesPauseAndKeysAsTheCommandLineDoes) {
-  // "+" is the key's hold, not a space; other parameters are the site's.
-  const host::PageSettings s = host::parsePageQuery("?utm=x&key=esc@400&pause-at=800&key=space%4010+2&flag");
+  // "+" is the key's hold, not a space; other parameters are the site's,
+  // the names of the command line's other options among them.
+  const host::PageSettings s =
+      host::parsePageQuery("?utm=x&key=esc@400&frames=x&pause-at=800&--pause-at=x&key=space%4010+2&flag&help");
   ASSERT_TRUE(s.error.empty()) << s.error;
   EXPECT_EQ(s.pauseAt, 800u);
   ASSERT_EQ(s.keys.size(), 2u);

@@ -1,4 +1,4 @@
-// Reads a command line by its option table.
+// Reads a command line, or the page's parameters, by the option table.
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -11,7 +11,8 @@ namespace {
 
 class LineReader {
  public:
-  LineReader(std::span<const OptionSpec> table, std::span<const std::string_view> args) : table_(table), args_(args) {}
+  LineReader(std::span<const OptionSpec> table, std::span<const std::string_view> args = {})
+      : table_(table), args_(args) {}
 
   std::string read(Options& options) {
     for (size_t i = 0; i < args_.size(); ++i) {
@@ -29,8 +30,7 @@ class LineReader {
         return "unexpected argument: " + quoted(arg);
       }
       const std::string name(spelling);
-      if (!entry->repeatable && given(*entry)) return name + ": given more than once";
-      given_.push_back(entry);
+      if (std::string error = note(*entry, spelling); !error.empty()) return error;
       if (entry->takes == Takes::nothing && value) return name + ": takes no value";
       if (entry->takes == Takes::optionalValue && !value) value = entry->implicitValue;
       if (entry->takes == Takes::value && !value) {
@@ -45,7 +45,29 @@ class LineReader {
     return checkCombinations();
   }
 
+  // The page's parameters: the rows read from the page, named without their
+  // "--"; other names are the site's, and left alone.
+  std::string read(std::span<const Parameter> parameters, Options& options) {
+    for (const Parameter& p : parameters) {
+      const auto it = std::find_if(table_.begin(), table_.end(), [&p](const OptionSpec& entry) {
+        return entry.page && entry.name.substr(2) == p.name;
+      });
+      if (it == table_.end()) continue;
+      if (std::string error = note(*it, p.name); !error.empty()) return error;
+      if (std::string error = it->apply(p.name, p.value, options); !error.empty()) return error;
+    }
+    return "";
+  }
+
  private:
+  // Notes the option as given; an error when it was given before and may
+  // not be repeated.
+  std::string note(const OptionSpec& entry, std::string_view spelling) {
+    if (!entry.repeatable && given(entry)) return std::string(spelling) + ": given more than once";
+    given_.push_back(&entry);
+    return "";
+  }
+
   const OptionSpec* find(std::string_view spelling) const {
     for (const OptionSpec& entry : table_)
       if (spelling == entry.name || (!entry.alias.empty() && spelling == entry.alias)) return &entry;
@@ -101,6 +123,11 @@ class LineReader {
 std::string applyCommandLine(std::span<const OptionSpec> table, std::span<const std::string_view> args,
                              Options& options) {
   return LineReader(table, args).read(options);
+}
+
+std::string applyPageParameters(std::span<const OptionSpec> table, std::span<const Parameter> parameters,
+                                Options& options) {
+  return LineReader(table).read(parameters, options);
 }
 
 }  // namespace host

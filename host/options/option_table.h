@@ -38,6 +38,7 @@ struct OptionSpec {
   std::string_view needs = {};    // an option that must be given too, or empty
   std::string_view section = {};  // the --help section that lists it
   std::string_view help = {};     // wrapped at 79 columns in --help
+  bool page = false;              // also read from the page's address, named without "--"
   // Stores the value ("" for a flag); an error naming the option as spelt
   // (`option`), such as `--frames: not a number: "12x"`, or empty.
   std::string (*apply)(std::string_view option, std::string_view value, Options& options) = nullptr;
@@ -48,6 +49,18 @@ struct OptionSpec {
 // as one line naming the option, or empty.
 std::string applyCommandLine(std::span<const OptionSpec> table, std::span<const std::string_view> args,
                              Options& options);
+
+// A parameter of the page's address, decoded: "pause-at" and "800".
+struct Parameter {
+  std::string name;
+  std::string value;  // empty when the address gives none
+};
+
+// Applies the parameters to `options` by the rows marked `page`, each named
+// without its "--" (other names are ignored), with the command line's
+// repetition and value checks; the first problem as one line, or empty.
+std::string applyPageParameters(std::span<const OptionSpec> table, std::span<const Parameter> parameters,
+                                Options& options);
 
 // The options listed section by section, each with its help wrapped beside
 // it; `notes` maps a section to prose printed under it.

@@ -112,6 +112,7 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .section = RUNNING,
      .help = "press a key at the start of display frame F and release it D frames later (default 5); NAME is "
              "esc, space, enter, a-z or 0-9; may be repeated",
+     .page = true,
      .apply = appended<&O::keys, parseKeyPress>},
     {.name = "--display-code",
      .valueName = "N",
@@ -199,6 +200,7 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .use = Use::window,
      .section = WINDOW,
      .help = "pause at display frame N, as P would (for tests and for looking)",
+     .page = true,
      .apply = number<&O::pauseAt, FRAME_NUMBER>},
     {.name = "--root",
      .alias = "-root",

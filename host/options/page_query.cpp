@@ -1,7 +1,8 @@
 #include "host/options/page_query.h"
 
-#include "host/options/option_values.h"
-#include "host/run/frame_range.h"
+#include <vector>
+
+#include "host/options/options.h"
 
 namespace host {
 namespace {
@@ -31,36 +32,23 @@ std::string percentDecoded(std::string_view text) {
   return out;
 }
 
-PageSettings failed(std::string error) {
-  PageSettings s;
-  s.error = std::move(error);
-  return s;
-}
-
 }  // namespace
 
 PageSettings parsePageQuery(std::string_view query) {
-  PageSettings settings;
   if (!query.empty() && query[0] == '?') query.remove_prefix(1);
+  std::vector<Parameter> parameters;
   while (!query.empty()) {
     const size_t amp = query.find('&');
     const std::string_view pair = query.substr(0, amp);
     query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
     const size_t eq = pair.find('=');
-    const std::string name = percentDecoded(pair.substr(0, eq));
-    const std::string value = eq == std::string_view::npos ? std::string() : percentDecoded(pair.substr(eq + 1));
-    if (name == "pause-at") {
-      if (settings.pauseAt) return failed("pause-at: given more than once");
-      const Number n = parseNumber(name, "", value, 0, MAX_FRAME_COUNT - 1);
-      if (!n.error.empty()) return failed(n.error);
-      settings.pauseAt = n.value;
-    } else if (name == "key") {
-      KeyPress key;
-      if (std::string e = parseKeyPress(name, value, key); !e.empty()) return failed(e);
-      settings.keys.push_back(std::move(key));
-    }
+    parameters.push_back(
+        {percentDecoded(pair.substr(0, eq)), eq == std::string_view::npos ? "" : percentDecoded(pair.substr(eq + 1))});
   }
-  return settings;
+  Options options;
+  if (std::string error = applyPageParameters(commandLineOptions(), parameters, options); !error.empty())
+    return {.error = std::move(error)};
+  return {.pauseAt = options.pauseAt, .keys = std::move(options.keys)};
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // What the browser page's address asks for: ?pause-at=N and ?key=NAME@F[+D]
-// (repeatable), the command line's --pause-at and --key.
+// (repeatable), read by the command line's rows for --pause-at and --key.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,9 @@
 namespace host {
 
 struct PageSettings {
-  std::optional<uint64_t> pauseAt;
-  std::vector<KeyPress> keys;
-  std::string error;  // one line naming the problem; empty when the address is good
+  std::optional<uint64_t> pauseAt = {};
+  std::vector<KeyPress> keys = {};
+  std::string error = {};  // one line naming the problem; empty when the address is good
 };
 
 // The query part of the address, with or without its "?". Other parameters
