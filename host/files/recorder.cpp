@@ -117,7 +117,6 @@ void Recorder::work() {
     {
       std::lock_guard lock(mutex_);
       spare_.push_back(std::move(image));
-      if (ok) ++written_;
       if (!ok && error_.empty())
         error_ = stalled_
                      ? "--record: ffmpeg took no frame for " + std::to_string(ENCODER_STALL_LIMIT.count()) + " seconds"
@@ -159,11 +158,6 @@ bool Recorder::send(std::span<const uint8_t> bytes) {
 std::string Recorder::error() {
   std::lock_guard lock(mutex_);
   return error_;
-}
-
-uint64_t Recorder::framesWritten() {
-  std::lock_guard lock(mutex_);
-  return written_;
 }
 
 // ffmpeg is given ENCODER_STALL_LIMIT to exit once its input is closed,

@@ -60,7 +60,6 @@ class Recorder {
   // appeared under its name meanwhile, it is kept under a free name beside
   // it, and the message says which.
   std::string finish();
-  uint64_t framesWritten();
   // The size of the video so far; after finish(), as ffmpeg left it.
   uint64_t fileSize();
 
@@ -96,8 +95,7 @@ class Recorder {
   bool finished_ = false;
   bool stalled_ = false;
   std::string error_;
-  uint64_t offered_ = 0;  // frames given to write()
-  uint64_t written_ = 0;
+  uint64_t offered_ = 0;   // frames given to write()
   uint64_t fileSize_ = 0;  // the last size seen
   std::thread worker_;
 };
