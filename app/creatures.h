@@ -1,5 +1,5 @@
 // The five creature records of the scene, in the order the frame loop passes
-// them, and the records they start from.
+// them, the records they start from, and the creatures' part of a frame.
 #pragma once
 
 #include "scene/goldfish.h"
@@ -18,5 +18,9 @@ inline scene::Goldfish goldfishB = GOLDFISH_B_START;
 inline scene::Goldfish goldfishC = GOLDFISH_C_START;
 inline scene::Jellyfish jellyfishA = JELLYFISH_A_START;
 inline scene::Jellyfish jellyfishB = JELLYFISH_B_START;
+
+// One frame of every creature: the goldfish, the clam, the crab, the
+// jellyfish, in the order in which they draw.
+void updateCreatures();
 
 }  // namespace app

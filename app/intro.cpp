@@ -13,8 +13,6 @@
 #include "gfx/raster_timer.h"
 #include "gfx/scenery.h"
 #include "platform/pc.h"
-#include "scene/clam.h"
-#include "scene/crab.h"
 #include "scene/water.h"
 #include "text/scroller.h"
 #include "text/text_page.h"
@@ -90,13 +88,7 @@ void runFrameLoop() {
     pc::waitVerticalRetrace();
     text::updateScroller();
     scene::updateWater();
-    scene::updateGoldfish(goldfishA);
-    scene::updateGoldfish(goldfishB);
-    scene::updateGoldfish(goldfishC);
-    scene::updateClam();
-    scene::updateCrab();
-    scene::updateJellyfish(jellyfishA);
-    scene::updateJellyfish(jellyfishB);
+    updateCreatures();
     if (pc::readKeyboardPort() == ESC_SCAN_CODE) return;
   }
 }

@@ -43,13 +43,7 @@ struct Aquarium {
   static void pass() {
     text::updateScroller();
     scene::updateWater();
-    scene::updateGoldfish(app::goldfishA);
-    scene::updateGoldfish(app::goldfishB);
-    scene::updateGoldfish(app::goldfishC);
-    scene::updateClam();
-    scene::updateCrab();
-    scene::updateJellyfish(app::jellyfishA);
-    scene::updateJellyfish(app::jellyfishB);
+    app::updateCreatures();
     benchmark::DoNotOptimize(pc::readKeyboardPort());
   }
 };

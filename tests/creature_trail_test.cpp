@@ -66,13 +66,7 @@ TEST_F(CreatureTrail, NoSpritePixelOutsideTheCreaturesRectangles) {
   for (int frame = 1; frame <= 4000; ++frame) {
     const uint16_t jellyA = uint16_t(jellyfishA.baseOffset - jellyfishA.x);  // a jellyfish draws, then moves
     const uint16_t jellyB = uint16_t(jellyfishB.baseOffset - jellyfishB.x);
-    scene::updateGoldfish(goldfishA);
-    scene::updateGoldfish(goldfishB);
-    scene::updateGoldfish(goldfishC);
-    scene::updateClam();
-    scene::updateCrab();
-    scene::updateJellyfish(jellyfishA);
-    scene::updateJellyfish(jellyfishB);
+    app::updateCreatures();
 
     std::fill(occupied.begin(), occupied.end(), 0);
     for (const scene::Goldfish* f : {&goldfishA, &goldfishB, &goldfishC})
