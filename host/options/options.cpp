@@ -1,11 +1,9 @@
 #include "host/options/options.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 
 #include "app/intro.h"
 #include "host/options/option_rows.h"
@@ -16,62 +14,6 @@ namespace {
 
 using namespace rows;
 using O = Options;
-
-// The art sheet is always a PNG file, whatever it is called; a name that says
-// otherwise is a mistake.
-bool endsInPng(std::string_view file) {
-  return strcasecmp(std::filesystem::path(file).extension().c_str(), ".png") == 0;
-}
-
-std::string named(std::string_view option, std::string_view text, std::string& out, std::string_view what) {
-  if (text.empty()) return std::string(option) + ": empty " + std::string(what) + " name";
-  out = std::string(text);
-  return "";
-}
-
-std::string fileName(std::string_view option, std::string_view text, std::string& out) {
-  return named(option, text, out, "file");
-}
-
-std::string directoryName(std::string_view option, std::string_view text, std::string& out) {
-  return named(option, text, out, "directory");
-}
-
-std::string recordFile(std::string_view option, std::string_view text, std::string& out) {
-  if (!text.empty() && containerOf(std::string(text)).empty())
-    return problem(option, "the file name must end in .mp4, .mkv, .webm or .gif", text);
-  return fileName(option, text, out);
-}
-
-std::string artFile(std::string_view option, std::string_view text, std::string& out) {
-  if (!text.empty() && !endsInPng(text)) return problem(option, "the file name must end in .png", text);
-  return fileName(option, text, out);
-}
-
-std::string frameRange(std::string_view option, std::string_view text, std::optional<FrameRange>& out) {
-  const size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return problem(option, "expected FIRST:LAST", text);
-  const Number first = parseNumber(option, "first frame", text.substr(0, colon), 0, MAX_CAPTURE_FRAME);
-  if (!first.error.empty()) return first.error;
-  const Number last = parseNumber(option, "last frame", text.substr(colon + 1), 0, MAX_CAPTURE_FRAME);
-  if (!last.error.empty()) return last.error;
-  if (last.value < first.value) return problem(option, "last frame before first", text);
-  out = FrameRange{first.value, last.value};
-  return "";
-}
-
-// WxH, each side even (as the video encoders need) and within bounds.
-std::string frameSize(std::string_view option, std::string_view text, FrameSize& out) {
-  const size_t x = text.find('x');
-  if (x == std::string_view::npos) return problem(option, "expected WIDTHxHEIGHT", text);
-  const Number width = parseNumber(option, "width", text.substr(0, x), MIN_RECORD_SIDE, MAX_RECORD_SIDE);
-  if (!width.error.empty()) return width.error;
-  const Number height = parseNumber(option, "height", text.substr(x + 1), MIN_RECORD_SIDE, MAX_RECORD_SIDE);
-  if (!height.error.empty()) return height.error;
-  if (width.value % 2 != 0 || height.value % 2 != 0) return problem(option, "width and height must be even", text);
-  out = {int(width.value), int(height.value)};
-  return "";
-}
 
 constexpr std::array<Choice<DosOutput>, 3> DOS_OUTPUTS = {
     {{"auto", DosOutput::automatic}, {"screen", DosOutput::screen}, {"stdout", DosOutput::standardOutput}}};
