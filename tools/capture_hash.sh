@@ -11,5 +11,5 @@ trap 'rm -rf "$dir"' EXIT INT TERM
 "$bin" --headless --frames 3000 --key esc@1500 --dos-output screen \
   --capture-dir "$dir" --capture both
 cd "$dir"
-printf '%s files, ' "$(ls | wc -l)"
-ls | sort | xargs cat | sha256sum | cut -d' ' -f1
+printf '%s files, ' "$(find . -type f | wc -l)"
+find . -type f | sort | xargs cat | sha256sum | cut -d' ' -f1

@@ -12,6 +12,7 @@ PACKAGES="cmake make g++ pkg-config libpng-dev libdeflate-dev libsdl2-dev libx11
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_DEB_BUILD_DIR:-$root_dir/build-deb}
+# shellcheck disable=SC2086 # one word a package
 "$root_dir/tools/install_packages.sh" $PACKAGES
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$root_dir" log -1 --format=%ct 2> /dev/null || date +%s)

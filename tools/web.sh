@@ -23,6 +23,7 @@ case "${1:-}" in
     ;;
 esac
 
+# shellcheck disable=SC2086 # one word a package
 "$root_dir/tools/install_packages.sh" $PACKAGES
 
 # Debian's emscripten finds Debian's JavaScript modules only here.
