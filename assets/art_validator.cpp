@@ -305,7 +305,7 @@ std::vector<ArtViolation> validateTextFont(std::span<const uint8_t, TEXT_FONT_BY
   std::vector<ArtViolation> found;
   const auto glyphEmpty = [&](int code) {
     for (int r = 0; r < ROWS; ++r)
-      if (font[size_t(code * ROWS + r)] != 0) return false;
+      if (font[size_t(code) * ROWS + size_t(r)] != 0) return false;
     return true;
   };
   for (int code = 0x21; code <= 0x7E; ++code)
@@ -315,7 +315,7 @@ std::vector<ArtViolation> validateTextFont(std::span<const uint8_t, TEXT_FONT_BY
   if (glyphEmpty(0x13))
     found.push_back({glyphName(0x13), -1, -1, "is empty; the credits need the double exclamation mark"});
   for (int r = 0; r < ROWS; ++r) {
-    const uint8_t bits = font[size_t(0x20 * ROWS + r)];
+    const uint8_t bits = font[size_t(0x20) * ROWS + size_t(r)];
     if (bits != 0) {
       int c = 0;
       while (!(bits & (0x80 >> c))) ++c;

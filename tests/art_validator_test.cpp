@@ -136,8 +136,8 @@ TEST(ArtValidatorSheet, RepeatedPicturesMustMatchAndPicturesMustExist) {
 TEST(ArtValidatorFont, MissingGlyphsAndInkInTheSpace) {
   auto font = vpc::TEXT_FONT;
   for (int r = 0; r < 16; ++r) {
-    font[size_t('g' * 16 + r)] = 0;
-    font[size_t(0x13 * 16 + r)] = 0;
+    font[size_t('g') * 16 + size_t(r)] = 0;
+    font[size_t(0x13) * 16 + size_t(r)] = 0;
   }
   font[0x20 * 16 + 9] = 0x10;  // one dot in column 3 of row 9
   const auto found = assets::validateTextFont(font);

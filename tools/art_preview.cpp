@@ -81,7 +81,7 @@ Image sheetImage() {
   Image img(assets::SHEET_WIDTH * SX, assets::SHEET_HEIGHT * SY, WATER);
   for (int y = 0; y < assets::SHEET_HEIGHT; ++y)
     for (int x = 0; x < assets::SHEET_WIDTH; ++x) {
-      const uint8_t v = assets::ART_SHEET[size_t(y * assets::SHEET_WIDTH + x)];
+      const uint8_t v = assets::ART_SHEET[size_t(y) * assets::SHEET_WIDTH + size_t(x)];
       img.block(x, y, SX, SY, v == 0 ? Rgb{0, 0, 90} : paletteColour(v));
     }
   return img;
@@ -110,7 +110,7 @@ Image textFontImage() {
   for (int code = 0; code < 256; ++code)
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 9; ++c) {
-        const bool on = c < 8 && (vpc::TEXT_FONT[size_t(code * 16 + r)] & (0x80 >> c));
+        const bool on = c < 8 && (vpc::TEXT_FONT[size_t(code) * 16 + size_t(r)] & (0x80 >> c));
         img.block((code % 16) * 10 + c, (code / 16) * 17 + r, TX, TY, on ? Rgb{170, 170, 170} : Rgb{0, 0, 0});
       }
   return img;
@@ -145,7 +145,7 @@ Image sceneImage(int first = 0, int last = 199) {
   };
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
-      if (y > 74 + (x / 40) % 3) screen[size_t(320 * y + x)] = 0x80;
+      if (y > 74 + (x / 40) % 3) screen[320 * size_t(y) + size_t(x)] = 0x80;
   const std::string words[] = {"DIVE", "INTO", "THE REAL", "CYBER SPACE!"};
   for (int line = 0; line < 4; ++line)
     for (size_t i = 0; i < words[line].size(); ++i) {
@@ -159,7 +159,7 @@ Image sceneImage(int first = 0, int last = 199) {
       for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 16; ++c)
           if (assets::ART_SHEET[cell + 320u * unsigned(r) + unsigned(c)])
-            screen[size_t(320 * (36 + 16 * line + r) + x0 + c)] |= 0x40;
+            screen[320 * size_t(36 + 16 * line + r) + size_t(x0 + c)] |= 0x40;
     }
   for (uint32_t i = 0; i < assets::BANNER_BYTES; ++i) {
     const uint8_t v = assets::ART_SHEET[assets::BANNER_SHEET_OFFSET + i];
@@ -182,7 +182,7 @@ Image sceneImage(int first = 0, int last = 199) {
     const Rgb air = fromDac((14 + band) / 2, 14 + band, 0);
     const Rgb water = fromDac(0, 0, 45 - band);
     for (int x = 0; x < 320; ++x) {
-      const uint8_t v = screen[size_t(320 * y + x)];
+      const uint8_t v = screen[320 * size_t(y) + size_t(x)];
       Rgb c = paletteColour(v);
       if (v == 0) c = air;
       if (v == 0x80) c = water;

@@ -235,16 +235,16 @@ class SourceFile {
       for (int g = 0; g < n; ++g) {
         uint8_t bits = 0;
         for (int c = 0; c < GLYPH_COLUMNS; ++c) {
-          const char ch = row[size_t(g * (GLYPH_COLUMNS + 1) + c)];
+          const char ch = row[size_t(g) * (GLYPH_COLUMNS + 1) + size_t(c)];
           if (ch == '#') {
             bits = uint8_t(bits | (0x80 >> c));
           } else if (ch != '.') {
             fail(where(next_), std::string("glyph character '") + ch + "' is neither '#' nor '.'");
           }
         }
-        if (g + 1 < n && row[size_t(g * (GLYPH_COLUMNS + 1) + GLYPH_COLUMNS)] != ' ')
+        if (g + 1 < n && row[size_t(g) * (GLYPH_COLUMNS + 1) + GLYPH_COLUMNS] != ' ')
           fail(where(next_), "glyphs in a row must be separated by one space");
-        out_.font[size_t((int(*first) + g) * GLYPH_ROWS + r)] = bits;
+        out_.font[size_t(int(*first) + g) * GLYPH_ROWS + size_t(r)] = bits;
       }
       ++next_;
     }
@@ -268,7 +268,7 @@ std::array<uint8_t, assets::ART_SHEET_BYTES> placePictures(const std::vector<Pic
         const uint32_t o = p.offset + uint32_t(assets::SHEET_WIDTH * r + c);
         const std::string spot = "row " + std::to_string(r) + ", column " + std::to_string(c);
         if (o >= uint32_t(assets::ART_SHEET_BYTES)) fail(p.where, "'" + p.name + "' " + spot + " lies below the sheet");
-        const uint8_t v = p.pixels[size_t(r * p.width + c)];
+        const uint8_t v = p.pixels[size_t(r) * size_t(p.width) + size_t(c)];
         if (owner[o] >= 0 && sheet[o] != v) {
           const Picture& q = pictures[size_t(owner[o])];
           const int qr = int(o - q.offset) / assets::SHEET_WIDTH;

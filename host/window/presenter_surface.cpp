@@ -49,12 +49,12 @@ class SurfacePresenter : public Presenter {
       const BlockMask mask = changedBlocks(frame, rows_[size_t(dy)]);
       changeRects_.addRow(mask);
       forEachRun(mask, [&](int first, int end) {
-        drawRow(surface, dy, startOf_[size_t(first * bw)], endOf_[size_t(end * bw)]);
+        drawRow(surface, dy, startOf_[size_t(first) * size_t(bw)], endOf_[size_t(end) * size_t(bw)]);
       });
     }
     const int blockPixels = std::max(1, dst_.w / CHANGE_BLOCKS);
     for (const BlockRect& r : changeRects_.end(JOIN_WASTE_PIXELS / blockPixels)) {
-      const int x0 = startOf_[size_t(r.first * bw)], x1 = endOf_[size_t(r.end * bw)];
+      const int x0 = startOf_[size_t(r.first) * size_t(bw)], x1 = endOf_[size_t(r.end) * size_t(bw)];
       if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + r.top, x1 - x0, r.bottom - r.top});
     }
     finishRows();
