@@ -95,7 +95,7 @@ class LiveMachine : private vpc::FrameObserver {
   Pacer pacer_;
   Idle idle_;
   std::optional<vpc::Ticks> holdEnds_;  // when the final screen has been shown long enough
-  int exitCode_ = 0;  // read by join() once the machine has ended
+  int exitCode_ = 0;                    // read by join() once the machine has ended
 
   // Between the machine's thread and the window's: mutex_ guards these, and
   // wake_ tells the machine that one changed.
