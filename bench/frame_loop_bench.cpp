@@ -7,19 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <vector>
 
 #include "app/creatures.h"
 #include "app/intro.h"
 #include "gfx/layers.h"
 #include "gfx/raster_timer.h"
-#include "gfx/scenery.h"
 #include "host/files/png_file.h"
 #include "platform/dac.h"
 #include "platform/pc.h"
 #include "platform/virtual_pc.h"
-#include "scene/clam.h"
-#include "scene/crab.h"
 #include "scene/water.h"
 #include "text/scroller.h"
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <span>
 #include <vector>

@@ -1,7 +1,6 @@
 // PNG files, written whole or not at all.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>

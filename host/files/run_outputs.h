@@ -12,7 +12,7 @@
 #include "host/files/frame_writer.h"
 #include "host/files/recorder.h"
 #include "host/run/frame_range.h"
-#include "platform/virtual_pc.h"
+#include "platform/frame_image.h"
 
 namespace host {
 

@@ -14,7 +14,6 @@
 #include "host/options/options.h"
 #include "host/process/exit_codes.h"
 #include "host/process/signals.h"
-#include "host/run/run_script.h"
 
 namespace host {
 namespace {

@@ -7,7 +7,6 @@
 
 #include "app/intro.h"
 #include "host/options/option_rows.h"
-#include "host/process/quoting.h"
 
 namespace host {
 namespace {

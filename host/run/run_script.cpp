@@ -1,7 +1,6 @@
 #include "host/run/run_script.h"
 
 #include <algorithm>
-#include <string>
 
 #include "host/run/keyboard.h"
 

@@ -1,6 +1,5 @@
 #include "host/web/canvas_picture.h"
 
-#include <algorithm>
 #include <bit>
 
 namespace host {
