@@ -18,6 +18,7 @@ class Bus {
 
   uint8_t in(uint16_t port) { return pc_.in(port); }
   void out(uint16_t port, uint8_t value) { pc_.out(port, value); }
+  bool inRetrace() { return pc_.inRetrace(); }
   void pollStatus(uint8_t mask, uint8_t want) { pc_.pollStatus(mask, want); }
   bool quietFor(uint32_t accesses) const { return pc_.quietFor(accesses); }
   void passPortTime(uint32_t accesses) { pc_.passPortTime(accesses); }

@@ -44,14 +44,28 @@ class Dac {
     for (; i < values.size(); ++i) writeData(values[i]);  // fewer than three: no entry completes
     return changed;
   }
+  // Port 0x3C8 with `startIndex`, then `values` to port 0x3C9: what
+  // setWriteIndex and writeValues do, with whole entries going in at once.
+  // True when an entry changed.
+  bool writeBlock(uint8_t startIndex, std::span<const uint8_t> values) {
+    if (values.size() != 3) return writeEntries(startIndex, values);
+    // One entry, as the raster ticks write them: inline.
+    setEntry(startIndex, values[0], values[1], values[2]);
+    index_ = uint8_t(startIndex + 1);
+    component_ = 0;
+    return true;
+  }
   void setEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+    const size_t i = index;
     r &= 0x3F;
     g &= 0x3F;
     b &= 0x3F;
-    entries_[3 * index] = r;
-    entries_[3 * index + 1] = g;
-    entries_[3 * index + 2] = b;
-    rgb_[index] = uint32_t(SCALED[r]) << 16 | uint32_t(SCALED[g]) << 8 | SCALED[b];
+    entries_[3 * i] = r;
+    entries_[3 * i + 1] = g;
+    entries_[3 * i + 2] = b;
+    // scaleDacValue on the three at once
+    const uint32_t six = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    rgb_[i] = six << 2 | (six >> 4 & 0x030303);
   }
   // The next value written completes an entry.
   bool nextValueCompletes() const { return component_ == 2; }
@@ -61,6 +75,16 @@ class Dac {
   const std::array<uint32_t, 256>& rgb() const { return rgb_; }
 
  private:
+  [[gnu::noinline]] bool writeEntries(uint8_t startIndex, std::span<const uint8_t> values) {
+    const size_t entries = values.size() / 3;
+    const uint8_t* v = values.data();
+    for (size_t k = 0; k < entries; ++k, v += 3) setEntry(uint8_t(startIndex + k), v[0], v[1], v[2]);
+    index_ = uint8_t(startIndex + entries);
+    component_ = uint8_t(values.size() - 3 * entries);
+    for (uint8_t c = 0; c < component_; ++c) latch_[c] = uint8_t(v[c] & 0x3F);
+    return entries > 0;
+  }
+
   static constexpr std::array<uint8_t, 64> SCALED = [] {
     std::array<uint8_t, 64> t{};
     for (uint8_t v = 0; v < 64; ++v) t[v] = scaleDacValue(v);

@@ -11,10 +11,7 @@ vpc::Bus machine() { return vpc::Bus::current(); }
 void setVideoMode(uint8_t mode) { machine().biosSetMode(mode); }
 uint8_t queryDisplayCombination() { return machine().biosDisplayCombination(); }
 
-bool inVerticalRetrace() {
-  const uint8_t status = machine().in(vpc::INPUT_STATUS_1_PORT);
-  return (status & vpc::STATUS_VERTICAL_RETRACE) != 0;
-}
+bool inVerticalRetrace() { return machine().inRetrace(); }
 
 void waitVerticalRetrace() {
   vpc::Bus m = machine();
@@ -36,8 +33,8 @@ void writeDac(uint8_t startIndex, std::span<const uint8_t> values) {
   if (!m.quietFor(accesses)) return writeDacThroughPorts(m, startIndex, values);
   // The raster ticks' common case: nothing can happen between the writes,
   // so they are made as one, without the way through out() for each.
-  m.vga().writeDacBlock(startIndex, values);
   m.passPortTime(accesses);
+  m.vga().writeDacBlock(startIndex, values);
 }
 
 void setOverscanColour(uint8_t index) {

@@ -83,13 +83,18 @@ class Vga {
     }
     return port == CRTC_DATA_PORT && crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF;
   }
+  // The retrace bit of a status read at time `now`, before the frame's end:
+  // what readPort gives, without the rest of the status.
+  bool readRetrace(Ticks now) {
+    attrExpectData_ = false;
+    return now < retraceEnd_;
+  }
   // Port 0x3C8 with `startIndex`, then every value to port 0x3C9, all at one
   // instant, while no frame is kept: a new colour then shows in no picture,
   // and only the text picture needs to know that one changed.
   void writeDacBlock(uint8_t startIndex, std::span<const uint8_t> values) {
     assert(!capturing());
-    dac_.setWriteIndex(startIndex);
-    if (dac_.writeValues(values)) monitor_.textChanged();
+    if (dac_.writeBlock(startIndex, values)) monitor_.textChanged();
   }
 
   uint8_t crtc(uint8_t index) const { return crtc_[index % crtc_.size()]; }

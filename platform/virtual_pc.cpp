@@ -43,6 +43,7 @@ int VirtualPc::run(void (*program)()) {
   try {
     if (observer_ != nullptr && now_ == 0 && vga_.frameNumber() == 0) {
       vga_.captureFrame(observer_->frameBegins(*this, 0));
+      refreshQuiet();
     }
     program();
     return 0;
@@ -62,6 +63,7 @@ int VirtualPc::runPrompt() {
 void VirtualPc::keyboardEvent(uint8_t scanCode) {
   keyboardData_ = scanCode;
   pic_.raise(1);
+  refreshQuiet();
 }
 
 // --- time -------------------------------------------------------------------
@@ -72,10 +74,7 @@ void VirtualPc::advanceSlowly(Ticks t) {
     if (event > t) break;
     if (vga_.frameEnd() == event) vga_.scanTo(event);
     now_ = event;
-    if (pit_.nextFire() == now_) {
-      pic_.raise(0);
-      pit_.fired();
-    }
+    if (pit_.nextFire() == now_) timerFires();
     if (vga_.frameEnd() == now_) frameBoundary();
     refreshNextEvent();
   }
@@ -99,7 +98,7 @@ void VirtualPc::frameBoundary() {
 
 // --- interrupts ---------------------------------------------------------------
 
-void VirtualPc::serviceInterrupts() {
+void VirtualPc::deliverInterrupts() {
   while (interruptWaiting()) {
     const std::optional<int> irq = pic_.pending();
     if (!irq) return;
@@ -113,9 +112,11 @@ void VirtualPc::dispatch(int irq) {
   const pc::InterruptHandler handler = vectors_[8 + irq];
   inHandler_ = true;
   interruptFlag_ = false;  // the processor clears IF on entry; IRET restores it
+  refreshQuiet();
   if (handler != nullptr) handler();
   interruptFlag_ = true;
   inHandler_ = false;
+  refreshQuiet();
 }
 
 void VirtualPc::enterService() {
@@ -123,8 +124,14 @@ void VirtualPc::enterService() {
   advanceTo(now_ + PORT_ACCESS_TIME);
 }
 
-void VirtualPc::cli() { interruptFlag_ = false; }
-void VirtualPc::sti() { interruptFlag_ = true; }
+void VirtualPc::cli() {
+  interruptFlag_ = false;
+  refreshQuiet();
+}
+void VirtualPc::sti() {
+  interruptFlag_ = true;
+  refreshQuiet();
+}
 
 // --- ports ----------------------------------------------------------------------
 
@@ -148,7 +155,10 @@ void VirtualPc::outThroughBus(uint16_t port, uint8_t value) {
     case PIC_COMMAND_PORT:
       if (value == PIC_END_OF_INTERRUPT) pic_.endOfInterrupt();
       break;
-    case PIC_MASK_PORT: pic_.setMask(value); break;
+    case PIC_MASK_PORT:
+      pic_.setMask(value);
+      refreshQuiet();
+      break;
     case PIT_CHANNEL0_PORT:
       pit_.writeData(value, now_);
       refreshNextEvent();
@@ -162,14 +172,27 @@ void VirtualPc::outThroughBus(uint16_t port, uint8_t value) {
 }
 
 void VirtualPc::pollStatus(uint8_t mask, uint8_t want) {
+  if (mask == STATUS_VERTICAL_RETRACE) return pollRetrace(want != 0);
   if (!inHandler_) serviceInterrupts();
-  for (;;) {
-    if ((in(INPUT_STATUS_1_PORT)&mask) == want) return;
+  while ((in(INPUT_STATUS_1_PORT)&mask) != want) {
+    if (!inHandler_) serviceInterrupts();
+  }
+}
+
+void VirtualPc::pollRetrace(bool want) {
+  if (!inHandler_) serviceInterrupts();
+  while (inRetrace() != want) {
     // Every read until the next edge of the retrace bit, or the next event,
     // would see the same: skip them, so the read that sees the edge samples
     // it exactly where it happens.
-    if (mask == STATUS_VERTICAL_RETRACE) {
-      const Ticks edge = now_ < vga_.retraceEnd() ? vga_.retraceEnd() : vga_.frameEnd();
+    const Ticks edge = now_ < vga_.retraceEnd() ? vga_.retraceEnd() : vga_.frameEnd();
+    if (config_.shortcuts && nextEvent_ < edge && nextEvent_ == pit_.nextFire()) {
+      // The timer's alone, as advanceTo would process it.
+      now_ = nextEvent_;
+      timerFires();
+      refreshNextEvent();
+      if (!inHandler_) vga_.scanTo(now_);
+    } else {
       advanceTo(std::max(now_, std::min(edge, nextEvent())));
     }
     if (!inHandler_) serviceInterrupts();

@@ -26,6 +26,10 @@ struct MachineConfig {
   uint8_t displayCode = 8;  // BIOS display combination: 8 is VGA with colour monitor
   // Where DOS standard output goes when it is redirected; unset: the console.
   std::function<void(std::span<const uint8_t>)> redirectedStdout;
+  // False: every operation takes the general way through the bus and the
+  // scheduler, with none of the shortcuts that give the same result; the
+  // tests compare the two.
+  bool shortcuts = true;
 };
 
 // The host's view of the display, called on the program's thread.
@@ -119,6 +123,16 @@ class VirtualPc {
     }
     outThroughBus(port, value);
   }
+  // Port 0x3DA's vertical retrace bit, read as in() reads the port.
+  bool inRetrace() {
+    const Ticks after = now_ + PORT_ACCESS_TIME;
+    if (accessIsQuiet(after)) {
+      const bool retrace = vga_.readRetrace(now_);
+      now_ = after;
+      return retrace;
+    }
+    return (inThroughBus(INPUT_STATUS_1_PORT) & STATUS_VERTICAL_RETRACE) != 0;
+  }
   // Polls port 0x3DA until (status & mask) == want, as a loop of reads.
   void pollStatus(uint8_t mask, uint8_t want);
   void biosSetMode(uint8_t mode);
@@ -136,12 +150,15 @@ class VirtualPc {
   // A service call: due interrupts first, then the cost of the call.
   void enterService();
   // Runs pending interrupts that the processor accepts now.
-  void serviceInterrupts();
+  void serviceInterrupts() {
+    if (interruptWaiting()) deliverInterrupts();
+  }
+  void deliverInterrupts();
   // True when the next `accesses` port accesses meet no event, no pending
   // interrupt and no watched beam: nothing can happen between them, so they
   // may be made as one step, followed by passPortTime(accesses).
   bool quietFor(uint32_t accesses) const {
-    return !interruptWaiting() && !vga_.capturing() && now_ + Ticks(accesses) * PORT_ACCESS_TIME < nextEvent_;
+    return now_ + Ticks(accesses) * PORT_ACCESS_TIME < quietUntil_ && !vga_.capturing();
   }
   void passPortTime(uint32_t accesses) { now_ += Ticks(accesses) * PORT_ACCESS_TIME; }
   // Moves virtual time forward, processing every event on the way.
@@ -167,21 +184,38 @@ class VirtualPc {
 
   // No interrupt is taken at the access, and time moves on to `after` as
   // advanceTo would with nothing to process on the way.
-  bool accessIsQuiet(Ticks after) const {
-    return !interruptWaiting() && after < nextEvent_ && (inHandler_ || !vga_.capturing());
-  }
+  bool accessIsQuiet(Ticks after) const { return after < quietUntil_; }
   uint8_t inThroughBus(uint16_t port);
   void outThroughBus(uint16_t port, uint8_t value);
   void advanceSlowly(Ticks t);
+  void pollRetrace(bool want);
+  // The timer's output rises at now_: IRQ 0 is requested.
+  void timerFires() {
+    pic_.raise(0);
+    pit_.fired();
+  }
   void frameBoundary();
   void dispatch(int irq);
   Ticks nextEvent() const { return nextEvent_; }
-  void refreshNextEvent() { nextEvent_ = std::min(pit_.nextFire(), vga_.frameEnd()); }
+  void refreshNextEvent() {
+    nextEvent_ = std::min(pit_.nextFire(), vga_.frameEnd());
+    refreshQuiet();
+  }
+  // Called whenever anything that quietUntil_ depends on changes.
+  void refreshQuiet() {
+    const bool quiet = config_.shortcuts && !interruptWaiting() && (inHandler_ || !vga_.capturing());
+    quietUntil_ = quiet ? nextEvent_ : 0;
+  }
   bool interruptWaiting() const { return interruptFlag_ && !inHandler_ && (pic_.requests() & ~pic_.mask()) != 0; }
 
   MachineConfig config_;
   Ticks now_ = 0;
   Ticks nextEvent_ = 0;
+  // Port accesses that end before this instant meet no event and no waiting
+  // interrupt, and no beam is watched (the program's accesses while a frame
+  // is kept need it): each is its effect and a step of time. 0 while that
+  // does not hold.
+  Ticks quietUntil_ = 0;
   Vga vga_;
   Pit pit_;
   Pic pic_;
