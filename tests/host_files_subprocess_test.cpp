@@ -126,4 +126,27 @@ TEST_F(HostSubprocess, AGroupOfItsOwnIsSignalledWhole) {
   EXPECT_FALSE(alive()) << "the program the child started lives on";
 }
 
+// A child in a group of its own takes its group with it: what it started
+// and left running is ended once the child has been waited for, whether by
+// wait() or by poll().
+TEST_F(HostSubprocess, WhatAChildLeftInItsGroupEndsWithIt) {
+  for (const bool polled : {false, true}) {
+    host::Command command{{"sh", "-c", "sleep 600 & echo $$"}};
+    command.streams = {host::Stream::null(), host::Stream::toFile(dir_ / "group"), {}};
+    command.ownGroup = true;
+    host::Subprocess child(command);
+    ASSERT_TRUE(child.running());
+    std::optional<host::Ending> ending;
+    if (polled)
+      ending = child.waitFor(std::chrono::seconds(30));
+    else
+      ending = child.wait();
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->describe(), "exit code 0");
+    const pid_t group = pid_t(std::atol(host_test::readFile(dir_ / "group").c_str()));
+    ASSERT_GT(group, 1);
+    EXPECT_FALSE(host_test::groupLivesOn(group)) << (polled ? "poll()" : "wait()") << ": the sleep lives on";
+  }
+}
+
 }  // namespace

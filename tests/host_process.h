@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,33 @@ inline std::pair<int, std::string> runToEnd(const std::vector<std::string>& argv
   if (!p.started()) return {-1, ""};
   const int code = p.wait();
   return {code, p.out()};
+}
+
+// Whether any process of the process group `group` is alive (a zombie
+// waiting for whoever adopted it to collect it is not), after waiting up to
+// `limit` for them to go: a killed process takes a moment to end.
+inline bool groupLivesOn(pid_t group, std::chrono::seconds limit = std::chrono::seconds(10)) {
+  const auto alive = [group] {
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::string stat = readFile(e.path() / "stat");
+      const size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      char state = 0;
+      long parent = 0, pgrp = 0;
+      if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 && pgrp == group &&
+          state != 'Z')
+        return true;
+    }
+    return false;
+  };
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (alive()) {
+    if (std::chrono::steady_clock::now() >= end) return true;
+    usleep(5'000);
+  }
+  return false;
 }
 
 // The video packets ffprobe counts in the file's first video stream; -1

@@ -18,83 +18,22 @@
 
 #include "host/process/quoting.h"
 #include "host_process.h"
-#include "png_read.h"
+#include "reliability_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The bytes the recorder sends for the first `frames` frames of the show:
-// BMP images of 720x400 (the first frame is in text mode), then of 640x400.
-constexpr uint64_t recordedBytes(uint64_t frames) { return frames == 0 ? 0 : 864054 + (frames - 1) * 768054; }
-
+using host_test::hasRecord;
+using host_test::isOneErrorLine;
+using host_test::namesIn;
+using host_test::onlyWholeCaptures;
 using host_test::Outcome;
 using host_test::readFile;
+using host_test::recordedBytes;
+using host_test::ReliabilityCli;
 using host_test::runFishtank;
-
-bool isOneErrorLine(const std::string& err) {
-  return err.rfind("fishtank: ", 0) == 0 && err.size() > 11 && err.back() == '\n' &&
-         std::count(err.begin(), err.end(), '\n') == 1;
-}
-
-std::vector<std::string> namesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Whatever stands in a capture directory after a run: only whole PNG files
-// under their final names, no temporary file.
-::testing::AssertionResult onlyWholeCaptures(const fs::path& dir) {
-  for (const std::string& name : namesIn(dir)) {
-    if (name[0] == '.') return ::testing::AssertionFailure() << "temporary file left: " << name;
-    if (host_test::readPng(dir / name).format == 0) return ::testing::AssertionFailure() << "not a whole PNG: " << name;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-bool sanitized() {
-  const char* s = std::getenv("FISHTANK_SANITIZED");
-  return s != nullptr && std::string(s) == "1";
-}
-
-bool hasRecord() { return runFishtank({"--help"}).out.find("--record") != std::string::npos; }
-
-class ReliabilityCli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = host_test::makeTempDir("fishtank-reliability");
-    ASSERT_FALSE(dir_.empty());
-    work_ = dir_ / "work";
-    fs::create_directory(work_);
-  }
-  void TearDown() override {
-    if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
-    fs::remove_all(dir_);
-  }
-
-  // A file system of `size` at `at`; false where mounting is not permitted.
-  bool mountSmallDisk(const fs::path& at, const char* size) {
-    fs::create_directories(at);
-    const std::string options = std::string("size=") + size;
-    if (mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
-    mounted_ = at;
-    return true;
-  }
-
-  // A fake ffmpeg in its own directory, for PATH.
-  std::string fakeFfmpeg(const std::string& body) {
-    const fs::path bin = dir_ / "fake-bin";
-    fs::create_directories(bin);
-    std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n" << body;
-    fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
-    return bin.string() + ":/usr/bin:/bin";
-  }
-
-  fs::path dir_, work_;
-  fs::path mounted_;
-};
+using host_test::sanitized;
 
 // Each line refused before the run, by the parser or by the checks of the
 // file system: one line naming the option and the problem, exit code 2,

@@ -120,16 +120,23 @@ void Subprocess::signal(int signal) const {
   if (pid_ > 0) ::kill(ownGroup_ ? -pid_ : pid_, signal);
 }
 
+void Subprocess::reaped() {
+  // The group keeps the child's number while anything is left in it, so
+  // that number cannot have gone to another process meanwhile.
+  if (ownGroup_) ::kill(-pid_, SIGKILL);
+  pid_ = -1;
+}
+
 Ending Subprocess::wait() {
   if (pid_ <= 0) return {false, -1, ECHILD};
   int status = 0;
   while (waitpid(pid_, &status, 0) < 0) {
     if (errno == EINTR) continue;
     const int e = errno;
-    pid_ = -1;
+    reaped();
     return {false, -1, e};
   }
-  pid_ = -1;
+  reaped();
   return endingOf(status);
 }
 
@@ -147,8 +154,9 @@ std::optional<Ending> Subprocess::poll() {
   int status = 0;
   const pid_t done = waitpid(pid_, &status, WNOHANG);
   if (done == 0) return std::nullopt;
-  pid_ = -1;
-  if (done < 0) return Ending{false, -1, errno};
+  const int e = errno;
+  reaped();
+  if (done < 0) return Ending{false, -1, e};
   return endingOf(status);
 }
 

@@ -35,7 +35,9 @@ struct Command {
   std::filesystem::path directory = {};
   std::array<Stream, 3> streams = {};  // standard input, output and error
   // A process group of its own, so that Ctrl+C in the terminal reaches this
-  // process only (which then ends the child in order).
+  // process only (which then ends the child in order). Whatever is left in
+  // the group once the child has ended and been waited for is killed: what
+  // the child started goes with it.
   bool ownGroup = false;
 };
 
@@ -79,6 +81,8 @@ class Subprocess {
 
  private:
   void kill();
+  // The child has been waited for; the rest of its group is ended.
+  void reaped();
 
   pid_t pid_ = -1;
   bool ownGroup_ = false;
