@@ -160,10 +160,11 @@ struct Outcome {
   std::string err;
 };
 
-// Waits for the process's end; what it wrote and how it ended.
-inline Outcome outcomeOf(Process& p) {
+// Waits for the process's end (killing it after `limit`, as wait() does);
+// what it wrote and how it ended.
+inline Outcome outcomeOf(Process& p, std::chrono::seconds limit = std::chrono::seconds(300)) {
   Outcome o;
-  o.code = p.wait();
+  o.code = p.wait(limit);
   o.exited = p.ending().exited;
   o.out = p.out();
   o.err = p.err();

@@ -438,6 +438,34 @@ TEST_F(HostWindow, ASlowEncoderNeitherFreezesTheWindowNorDelaysASignal) {
   fs::remove_all(dir);
 }
 
+// A signal while the encoder finishes the video, once the window's run has
+// ended, still gives the signal's code; the video is finished first. The
+// stand-in encoder finishes once the signal has been sent.
+TEST_F(HostWindow, ASignalWhileTheVideoIsFinishedGivesItsCode) {
+  const fs::path dir = host_test::makeTempDir("fishtank-finish");
+  ASSERT_FALSE(dir.empty());
+  fs::create_directory(dir / "bin");
+  const fs::path finishing = dir / "finishing", signalled = dir / "signalled";
+  std::ofstream(dir / "bin" / "ffmpeg") << "#!/bin/sh\ncat > /dev/null\ntouch '" << finishing.string()
+                                        << "'\nwhile [ ! -e '" << signalled.string()
+                                        << "' ]; do sleep 0.01; done\necho video\n";
+  fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
+  std::vector<std::string> environment = env();
+  environment.push_back("PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
+  Process window({FISHTANK_BINARY, "--scale", "1", "--frames", "5", "--record", (dir / "show.mkv").string()},
+                 environment);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(finishing) && !window.ended() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(fs::exists(finishing)) << window.err();
+  window.signal(SIGHUP);
+  std::ofstream{signalled};
+  EXPECT_EQ(window.wait(std::chrono::seconds(60)), 129) << window.err();
+  EXPECT_EQ(window.err(), "");
+  EXPECT_EQ(host_test::readFile(dir / "show.mkv"), "video\n");
+  fs::remove_all(dir);
+}
+
 // Started with standard output closed, the DOS output (here the refusal of
 // the display) never goes into the display's connection, which would take
 // that number: the run ends with the program's code.

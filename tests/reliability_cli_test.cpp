@@ -452,9 +452,6 @@ TEST_P(ReliabilityHungEncoder, IsEndedWithOneLineAndThePlayablePartKept) {
   EXPECT_EQ(namesIn(work_), c.keeps ? std::vector<std::string>{"show.mkv"} : std::vector<std::string>{});
 }
 
-// The real ffmpeg stands in where a video is to be judged, or made.
-#define REAL_FFMPEG_JUDGES "case \"$*\" in *' null '*) exec /usr/bin/ffmpeg \"$@\";; esac\n"
-
 // The playable start is the first 30 frames.
 static_assert(recordedBytes(30) == 23137620);
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +52,98 @@ TEST_F(ReliabilityEncoder, NothingOfItsProcessGroupOutlivesTheRun) {
     ASSERT_GT(pgid, 1) << c.name;
     EXPECT_FALSE(host_test::groupLivesOn(pgid)) << c.name << ": the encoder's background program lives on";
     kill(-pgid, SIGKILL);  // what a faulty run left
+  }
+}
+
+// The encoder's limits, divided by ten: it takes no frame for 0.5 s, or is
+// given 3 s after its last frame, and 0.2 s from SIGTERM to SIGKILL.
+const std::string FAST_LIMITS = "FISHTANK_TEST_DEADLINE_DIVISOR=10";
+
+// An encoder that goes on writing a byte now and then once its input is
+// closed, and ignores SIGTERM, is ended once the limit after its last frame
+// is up: growth of the file buys time, but not without end. What it wrote
+// does not play, and is not kept.
+TEST_F(ReliabilityEncoder, OneThatTricklesForeverIsEndedAfterTheLastFrame) {
+  if (!hasRecord() || host::findOnPath("ffprobe").empty()) GTEST_SKIP() << "needs --record and ffmpeg";
+  const std::string path = fakeFfmpeg(REAL_FFMPEG_JUDGES
+                                      "trap '' TERM\n"
+                                      "cat > /dev/null\n"
+                                      "while :; do printf x; sleep 0.2; done\n");
+  host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", "5", "--record", (work_ / "show.mkv").string()},
+                         {"PATH=" + path, FAST_LIMITS});
+  const Outcome o = host_test::outcomeOf(run, std::chrono::seconds(60));
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_EQ(o.err, "fishtank: --record: ffmpeg did not finish within 3 seconds of its last frame, and was ended\n");
+  EXPECT_TRUE(namesIn(work_).empty()) << namesIn(work_).front();
+}
+
+// An encoder that writes without end on its standard error: only the end
+// of it is kept, enough for the one line that quotes its last word. It
+// notes how much stands behind its standard error, and how much memory
+// fishtank has taken at most, after writing 256 MiB.
+TEST_F(ReliabilityEncoder, WhatItSaysIsKeptOnlyToItsEnd) {
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  const fs::path stored = dir_ / "stored", peak = dir_ / "peak";
+  const std::string path = fakeFfmpeg(
+      "head -c 268435456 /dev/zero >&2\n"
+      "echo >&2\n"
+      "stat -L -c %s /proc/self/fd/2 > '" +
+      stored.string() +
+      "'\n"
+      "awk '/^VmHWM/ {print $2}' /proc/$PPID/status > '" +
+      peak.string() +
+      "'\n"
+      "cat > /dev/null\n"
+      "echo \"the encoder's last word\" >&2\n"
+      "exit 3\n");
+  const Outcome o =
+      runFishtank({"--headless", "--frames", "5", "--record", (work_ / "show.mkv").string()}, {"PATH=" + path});
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_EQ(o.err, "fishtank: --record: ffmpeg failed (exit code 3): \"the encoder's last word\"\n");
+  ASSERT_FALSE(readFile(stored).empty());
+  EXPECT_LT(std::atol(readFile(stored).c_str()), 1 << 20) << "bytes stored of what the encoder said";
+  const long peakKib = std::atol(readFile(peak).c_str());
+  ASSERT_GT(peakKib, 0);
+  EXPECT_LT(peakKib, 128 * 1024) << "KiB of memory taken by fishtank at most";
+}
+
+// SIGTERM, SIGINT or SIGHUP while the encoder finishes the file, after
+// the last frame: the video is finished and kept, and the run ends with the
+// signal's code, as it would during the run. The stand-in encoder finishes
+// once the signal has been sent.
+TEST_F(ReliabilityEncoder, ASignalWhileTheVideoIsFinishedGivesItsCode) {
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  const fs::path finishing = dir_ / "finishing", signalled = dir_ / "signalled";
+  const std::string path = fakeFfmpeg(
+      "cat > /dev/null\n"
+      "touch '" +
+      finishing.string() +
+      "'\n"
+      "while [ ! -e '" +
+      signalled.string() +
+      "' ]; do sleep 0.01; done\n"
+      "echo video\n");
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGTERM, "show.mkv"}, {SIGINT, "show.mp4"}, {SIGHUP, "show.webm"}, {SIGTERM, "show.gif"}};
+  for (const auto& [s, name] : cases) {
+    fs::remove(finishing);
+    fs::remove(signalled);
+    const fs::path video = work_ / name;
+    host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", "5", "--record", video.string()},
+                           {"PATH=" + path});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(finishing) && !run.ended() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(finishing)) << name << "\n" << run.err();
+    run.signal(s);
+    std::ofstream{signalled};
+    const Outcome o = host_test::outcomeOf(run);
+    EXPECT_EQ(o.code, 128 + s) << name << "\n" << o.err;
+    EXPECT_TRUE(o.exited) << name;
+    EXPECT_EQ(o.err, "") << name;
+    EXPECT_EQ(readFile(video), "video\n") << name;
   }
 }
 

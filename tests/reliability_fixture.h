@@ -17,6 +17,10 @@
 #include "host_process.h"
 #include "png_read.h"
 
+// The start of a stand-in ffmpeg: the real one takes over where a video is
+// to be judged (decoded to nothing), or made.
+#define REAL_FFMPEG_JUDGES "case \"$*\" in *' null '*) exec /usr/bin/ffmpeg \"$@\";; esac\n"
+
 namespace host_test {
 
 // The bytes the recorder sends for the first `frames` frames of the show:

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -23,8 +24,29 @@ namespace {
 
 // About half a second of frames may wait for ffmpeg.
 constexpr size_t QUEUE_FRAMES = 35;
+// What is kept of ffmpeg's messages: more than its last line needs.
+constexpr size_t LOG_TAIL_BYTES = 32 * 1024;
+// How long the real ffmpeg may take to decode a frame of the video, to tell
+// whether what an ended ffmpeg left plays.
+constexpr std::chrono::seconds PROBE_LIMIT{10};
 
 }  // namespace
+
+EncoderLimits encoderLimits(const Environment& env) {
+  EncoderLimits limits;
+  const char* divisor = env("FISHTANK_TEST_DEADLINE_DIVISOR");
+  const long n = divisor != nullptr ? std::strtol(divisor, nullptr, 10) : 1;
+  if (n > 1) {
+    for (std::chrono::milliseconds* limit : {&limits.stall, &limits.finish, &limits.grace}) *limit /= n;
+  }
+  return limits;
+}
+
+std::string secondsText(std::chrono::milliseconds limit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g second%s", double(limit.count()) / 1000, limit.count() == 1000 ? "" : "s");
+  return text;
+}
 
 std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable, bool oneTable) {
   // -y: the output is fishtank's own file, open and empty.
@@ -48,6 +70,8 @@ Recorder::Recorder(std::string path, FrameSize size, bool overwrite, std::vector
       size_(size.width > 0 ? size : defaultRecordSize(container_)),
       gifColours_(std::move(gifColours)),
       overwrite_(overwrite),
+      limits_(encoderLimits()),
+      ffmpegLog_(LOG_TAIL_BYTES),
       queue_(QUEUE_FRAMES) {}
 
 Recorder::~Recorder() { finish(); }
@@ -61,14 +85,15 @@ std::string Recorder::start() {
   fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
   // ffmpeg's complaints are kept aside: fishtank reports a failure in one
   // line of its own, with ffmpeg's last word in it.
-  ffmpegLog_ = memfd_create("ffmpeg-log", MFD_CLOEXEC);
   std::error_code ec;
   const bool seekable = std::filesystem::is_directory("/proc/self/fd", ec);
   Command command{ffmpegArguments(container_, size_, seekable, !gifColours_.empty())};
-  command.streams = {Stream::descriptor(fds[0]), Stream::descriptor(file_.fd()), Stream::descriptor(ffmpegLog_)};
+  command.streams = {Stream::descriptor(fds[0]), Stream::descriptor(file_.fd()),
+                     Stream::descriptor(ffmpegLog_.childEnd())};
   command.ownGroup = true;
   ffmpeg_ = Subprocess(command);
   close(fds[0]);
+  ffmpegLog_.started();
   if (!ffmpeg_.running()) {
     close(fds[1]);
     file_.discard();
@@ -118,9 +143,8 @@ void Recorder::work() {
       std::lock_guard lock(mutex_);
       spare_.push_back(std::move(image));
       if (!ok && error_.empty())
-        error_ = stalled_
-                     ? "--record: ffmpeg took no frame for " + std::to_string(ENCODER_STALL_LIMIT.count()) + " seconds"
-                     : "--record: ffmpeg stopped taking frames";
+        error_ = stalled_ ? "--record: ffmpeg took no frame for " + secondsText(limits_.stall)
+                          : "--record: ffmpeg stopped taking frames";
     }
     queue_.done();
     if (!ok) {
@@ -142,8 +166,7 @@ bool Recorder::send(std::span<const uint8_t> bytes) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || errno != EAGAIN) return false;  // EPIPE: ffmpeg is gone
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(progress + ENCODER_STALL_LIMIT - Clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(progress + limits_.stall - Clock::now());
     if (left.count() <= 0) {
       std::lock_guard lock(mutex_);
       stalled_ = true;
@@ -160,8 +183,9 @@ std::string Recorder::error() {
   return error_;
 }
 
-// ffmpeg is given ENCODER_STALL_LIMIT to exit once its input is closed,
-// counted afresh whenever the file grows; a stalled one is ended at once.
+// ffmpeg is given the stall limit to exit once its input is closed, counted
+// afresh whenever the file grows, up to the finish limit; a stalled one is
+// ended at once.
 Recorder::Outcome Recorder::waitForFfmpeg() {
   bool stalled;
   {
@@ -173,16 +197,19 @@ Recorder::Outcome Recorder::waitForFfmpeg() {
     fstat(file_.fd(), &st);
     return st.st_size;
   };
-  for (off_t last = size(); !stalled;) {
-    if (std::optional<Ending> ending = ffmpeg_.waitFor(ENCODER_STALL_LIMIT)) return {*ending, false};
+  std::chrono::milliseconds waited{0};
+  for (off_t last = size(); !stalled && waited < limits_.finish;) {
+    const std::chrono::milliseconds step = std::min(limits_.stall, limits_.finish - waited);
+    if (std::optional<Ending> ending = ffmpeg_.waitFor(step)) return {*ending, false};
+    waited += step;
     const off_t now = size();
     if (now == last) break;
     last = now;
   }
   ffmpeg_.signal(SIGTERM);
-  if (std::optional<Ending> ending = ffmpeg_.waitFor(ENCODER_GRACE)) return {*ending, true};
+  if (std::optional<Ending> ending = ffmpeg_.waitFor(limits_.grace)) return {*ending, true, waited};
   ffmpeg_.signal(SIGKILL);
-  return {ffmpeg_.wait(), true};
+  return {ffmpeg_.wait(), true, waited};
 }
 
 bool Recorder::videoPlays() {
@@ -194,7 +221,7 @@ bool Recorder::videoPlays() {
   probe.ownGroup = true;
   Subprocess p(probe);
   if (!p.running()) return false;
-  const std::optional<Ending> ending = p.waitFor(ENCODER_STALL_LIMIT);
+  const std::optional<Ending> ending = p.waitFor(PROBE_LIMIT);
   return ending && ending->exited && ending->code == 0;
 }
 
@@ -210,21 +237,13 @@ std::string Recorder::keepVideo(bool partial) {
   return e + "; " + what + " is kept as " + host::quoted(file_.path());
 }
 
-// The last non-empty line that ffmpeg wrote, made printable and short.
-std::string Recorder::lastLogLine() const {
-  if (ffmpegLog_ < 0) return "";
-  std::string text(4096, '\0');
-  const off_t size = lseek(ffmpegLog_, 0, SEEK_END);
-  const off_t from = size > off_t(text.size()) ? size - off_t(text.size()) : 0;
-  const ssize_t got = pread(ffmpegLog_, text.data(), text.size(), from);
-  text.resize(got > 0 ? size_t(got) : 0);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+// The last non-empty line that ffmpeg wrote, quoted.
+std::string Recorder::lastLogLine(const std::string& log) const {
+  std::string_view text = log;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
   const size_t start = text.find_last_of("\r\n");
-  std::string line = start == std::string::npos ? text : text.substr(start + 1);
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  if (line.size() > 160) line = line.substr(0, 157) + "...";
-  return line;
+  if (start != std::string_view::npos) text.remove_prefix(start + 1);
+  return text.empty() ? "" : host::quoted(text);
 }
 
 uint64_t Recorder::fileSize() {
@@ -245,13 +264,13 @@ std::string Recorder::finish() {
   pipe_ = -1;
   if (!ffmpeg_.running()) return error();
   const Outcome outcome = waitForFfmpeg();
+  const std::string log = ffmpegLog_.finish();
   fileSize();
   std::lock_guard lock(mutex_);
   std::string problem;
   if (outcome.ended) {
     if (error_.empty())
-      error_ = "--record: ffmpeg did not finish within " + std::to_string(ENCODER_STALL_LIMIT.count()) +
-               " seconds of its last frame";
+      error_ = "--record: ffmpeg did not finish within " + secondsText(outcome.waited) + " of its last frame";
     error_ += ", and was ended";
     if (videoPlays()) {
       error_ += "; " + keepVideo(true);
@@ -261,7 +280,7 @@ std::string Recorder::finish() {
   } else if (outcome.ending.waitError != 0) {
     problem = "lost ffmpeg: " + std::string(std::strerror(outcome.ending.waitError));
   } else if (!outcome.ending.exited || outcome.ending.code != 0) {
-    const std::string said = lastLogLine();
+    const std::string said = lastLogLine(log);
     problem = "ffmpeg failed (" + outcome.ending.describe() + ")" + (said.empty() ? "" : ": " + said);
   }
   if (!problem.empty()) error_ = error_.empty() ? "--record: " + problem : error_ + ": " + problem;
@@ -272,8 +291,6 @@ std::string Recorder::finish() {
       file_.discard();
     }
   }
-  if (ffmpegLog_ >= 0) close(ffmpegLog_);
-  ffmpegLog_ = -1;
   return error_;
 }
 

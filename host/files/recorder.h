@@ -13,18 +13,32 @@
 #include <vector>
 
 #include "host/files/bounded_queue.h"
+#include "host/files/output_tail.h"
 #include "host/files/subprocess.h"
 #include "host/files/whole_file.h"
 #include "host/picture/record_encoding.h"
+#include "host/process/environment.h"
 #include "platform/frame_image.h"
 
 namespace host {
 
-// How long ffmpeg may go without taking a byte of a frame, and without
-// exiting (or writing to the file) once its input is closed, before it is
-// taken for hung and ended: SIGTERM, then SIGKILL after the grace.
-inline constexpr std::chrono::seconds ENCODER_STALL_LIMIT{5};
-inline constexpr std::chrono::seconds ENCODER_GRACE{2};
+// How long ffmpeg is given before it is taken for hung and ended (SIGTERM,
+// then SIGKILL after `grace`): `stall` to take a byte of a frame; once its
+// input is closed, `stall` to exit, counted afresh while it still writes to
+// the file, but never more than `finish` after its last frame.
+struct EncoderLimits {
+  std::chrono::milliseconds stall{5000};
+  std::chrono::milliseconds finish{30000};
+  std::chrono::milliseconds grace{2000};
+};
+
+// The limits above. For tests only: FISHTANK_TEST_DEADLINE_DIVISOR=N in the
+// environment divides each of them by N, so that a stand-in encoder that
+// hangs on purpose costs a fraction of the time.
+EncoderLimits encoderLimits(const Environment& env = processEnvironment);
+
+// "5 seconds", "0.5 seconds": a limit as a message names it.
+std::string secondsText(std::chrono::milliseconds limit);
 
 // ffmpeg's arguments (the program name first) for a recording in
 // `container` of pictures of `size`, written to its standard output, a file
@@ -66,29 +80,31 @@ class Recorder {
  private:
   void work();
   // Writes the bytes down the pipe; false when ffmpeg is gone or took
-  // nothing for ENCODER_STALL_LIMIT.
+  // nothing for the stall limit.
   bool send(std::span<const uint8_t> bytes);
   // How ffmpeg ended, and whether it had to be ended.
   struct Outcome {
     Ending ending;
     bool ended = false;
+    std::chrono::milliseconds waited{};  // after the last frame, when it had to be ended
   };
   Outcome waitForFfmpeg();
   // The video in the temporary file has a frame that decodes.
   bool videoPlays();
   // Names the finished video; the message when it could not take its name.
   std::string keepVideo(bool partial);
-  std::string lastLogLine() const;
+  std::string lastLogLine(const std::string& log) const;
 
   std::string path_;
   std::string container_;
   FrameSize size_;
   std::vector<uint32_t> gifColours_;
   bool overwrite_;
+  EncoderLimits limits_;
   TemporaryFile file_;
   Subprocess ffmpeg_;
   int pipe_ = -1;
-  int ffmpegLog_ = -1;  // ffmpeg's standard error
+  OutputTail ffmpegLog_;  // ffmpeg's standard error
   BoundedQueue<std::unique_ptr<vpc::FrameImage>> queue_;
   std::mutex mutex_;  // guards what follows
   std::vector<std::unique_ptr<vpc::FrameImage>> spare_;

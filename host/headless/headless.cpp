@@ -72,6 +72,8 @@ int runHeadless(const Options& options) {
     std::fprintf(stderr, "fishtank: %s\n", error.c_str());
     return EXIT_OUTPUT_FAILED;
   }
+  // A signal while the files were being finished ends the run as one during it.
+  if (const int s = stopSignal(); s != 0) return exitCodeForSignal(s);
   return end.code;
 }
 

@@ -97,6 +97,8 @@ class Window {
     }
     int code = machine.join();
     const std::string error = outputs_.finish();
+    // A signal while the files were being finished ends the run as one during it.
+    if (const int s = stopSignal(); s != 0) code = codeForSignal(s);
     if (!error.empty()) {
       std::fprintf(stderr, "fishtank: %s\n", error.c_str());
       code = EXIT_OUTPUT_FAILED;
@@ -199,9 +201,11 @@ class Window {
     fitFrame();
     updateTitle();
     if (!rules_.ownsWindow && foreignWindowGone()) machine_->stop(0);
-    if (const int s = stopSignal(); s != 0)
-      machine_->stop(rules_.sigtermIsSuccess && s == SIGTERM ? 0 : exitCodeForSignal(s));
+    if (const int s = stopSignal(); s != 0) machine_->stop(codeForSignal(s));
   }
+
+  // The exit code a stop by this signal gives.
+  int codeForSignal(int s) const { return rules_.sigtermIsSuccess && s == SIGTERM ? 0 : exitCodeForSignal(s); }
 
   // Once the window manager has framed the shown window: smaller if the
   // frame does not fit the usable area. A window still unframed a little
