@@ -252,7 +252,8 @@ TEST(HostOptions, BadLinesNameTheirProblem) {
        "--capture-range: frame 300 is outside the run of 100 frames (0 to 99)"},
       {{"--frames", "10", "--key", "esc@10"}, "--key: frame 10 is outside the run of 10 frames (0 to 9)"},
       {{"--frames", "10", "--pause-at", "10"}, "--pause-at: frame 10 is outside the run of 10 frames (0 to 9)"},
-      // control bytes are escaped, so that the message stays one line
+      // control bytes and bytes that are not UTF-8 are escaped, so that the
+      // message stays one line of text
       {{"--frames", "1\n2"}, "--frames: not a number: \"1\\x0a2\""},
       {{"--frames", "\r5"}, "--frames: not a number: \"\\x0d5\""},
       {{"--bogus\nx"}, "unknown option: \"--bogus\\x0ax\" (see --help)"},
@@ -260,8 +261,7 @@ TEST(HostOptions, BadLinesNameTheirProblem) {
       {{"--expor-t\xffr\xff\xff\xfd"
         "a\n",
         "", "te"},
-       "unknown option: \"--expor-t\xffr\xff\xff\xfd"
-       "a\\x0a\" (see --help)"},
+       "unknown option: \"--expor-t\\xffr\\xff\\xff\\xfda\\x0a\" (see --help)"},
   };
   for (const Case& c : cases) {
     const ParseResult r = parse(c.args);

@@ -97,6 +97,21 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
     EXPECT_EQ(readFile(work_ / kept), "keep");
 }
 
+// A long value is quoted only in part, so that the line stays readable:
+// from the command line, and from the environment.
+TEST_F(ReliabilityCli, LongValuesAreCutInTheirLine) {
+  const std::string digits(3000, '7');
+  const Outcome fromLine = runFishtank({"--frames", digits});
+  const Outcome fromEnvironment = runFishtank({}, {"XSCREENSAVER_WINDOW=" + digits + "x"});
+  const std::string shown = std::string("\"").append(256, '7').append("\"...");
+  for (const Outcome& o : {fromLine, fromEnvironment}) {
+    EXPECT_EQ(o.code, 2) << o.err;
+    EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
+    EXPECT_LT(o.err.size(), 400u) << o.err;
+    EXPECT_NE(o.err.find(shown), std::string::npos) << o.err;
+  }
+}
+
 // Standard output that cannot take the text: a full device is an error of
 // one line and exit code 1, for --help, --version and the DOS output alike;
 // a closed pipe ends quietly with 141, as SIGPIPE ends other tools.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/process/quoting.h"
 #include "host_process.h"
 #include "reliability_fixture.h"
 
@@ -145,6 +146,52 @@ TEST_F(ReliabilityEncoder, ASignalWhileTheVideoIsFinishedGivesItsCode) {
     EXPECT_EQ(o.err, "") << name;
     EXPECT_EQ(readFile(video), "video\n") << name;
   }
+}
+
+// An ffmpeg on PATH that cannot be started (a script whose interpreter is
+// missing) is named with why, and ends the run before it starts with the
+// code of a missing ffmpeg.
+TEST_F(ReliabilityEncoder, OneThatCannotStartIsNamedBeforeTheRun) {
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  const fs::path bin = dir_ / "bin", ffmpeg = bin / "ffmpeg";
+  fs::create_directories(bin);
+  const struct {
+    const char* name;
+    const char* script;  // empty: no ffmpeg at all
+    std::string error;
+  } cases[] = {
+      {"missing", "", "fishtank: --record: no ffmpeg program on PATH (install ffmpeg to record)\n"},
+      {"without its interpreter", "#!/nonexistent/sh\n",
+       "fishtank: --record: cannot start " + host::quoted(ffmpeg.string()) + ": No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(ffmpeg);
+    if (*c.script != 0) {
+      std::ofstream(ffmpeg) << c.script;
+      fs::permissions(ffmpeg, fs::perms::owner_all);
+    }
+    const Outcome o = runFishtank({"--headless", "--frames", "5", "--record", (work_ / "show.mkv").string()},
+                                  {"PATH=" + bin.string()});
+    EXPECT_EQ(o.code, 2) << c.name;
+    EXPECT_EQ(o.err, c.error) << c.name;
+    EXPECT_TRUE(namesIn(work_).empty()) << c.name;
+  }
+}
+
+// The encoder's last message is quoted as names are: a byte that is not
+// UTF-8, or a C1 control (here CSI, which a terminal would act on), reaches
+// the terminal only as \xNN.
+TEST_F(ReliabilityEncoder, ItsLastMessageIsQuoted) {
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  const std::string path = fakeFfmpeg(
+      "cat > /dev/null\nprintf 'bad \\303( \\302\\233"
+      "2J \\033]0;x\\007 end\\n' >&2\nexit 1\n");
+  const Outcome o =
+      runFishtank({"--headless", "--frames", "5", "--record", (work_ / "show.mkv").string()}, {"PATH=" + path});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err,
+            "fishtank: --record: ffmpeg failed (exit code 1): \"bad \\xc3( \\xc2\\x9b"
+            "2J \\x1b]0;x\\x07 end\"\n");
 }
 
 }  // namespace

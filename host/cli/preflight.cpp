@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "host/files/recorder.h"
 #include "host/files/subprocess.h"
 #include "host/files/whole_file.h"
 #include "host/options/options.h"
@@ -98,7 +99,7 @@ std::string checkOutputFile(const std::string& option, const std::string& path, 
 
 std::string checkRecording(const Options& options) {
   if (options.record.empty()) return "";
-  if (findOnPath("ffmpeg").empty()) return "--record: no ffmpeg program on PATH (install ffmpeg to record)";
+  if (findOnPath("ffmpeg").empty()) return NO_FFMPEG;
   return checkOutputFile("--record", options.record, options.overwrite);
 }
 

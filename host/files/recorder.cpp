@@ -97,8 +97,11 @@ std::string Recorder::start() {
   if (!ffmpeg_.running()) {
     close(fds[1]);
     file_.discard();
-    if (ffmpeg_.startError() == ENOENT) return "--record: no ffmpeg program on PATH";
-    return std::string("--record: cannot start ffmpeg: ") + std::strerror(ffmpeg_.startError());
+    // The program found may still not start: a script whose interpreter is
+    // missing fails as a missing program would.
+    const std::filesystem::path found = findOnPath("ffmpeg");
+    if (found.empty()) return NO_FFMPEG;
+    return "--record: cannot start " + host::quoted(found.string()) + ": " + std::strerror(ffmpeg_.startError());
   }
   pipe_ = fds[1];
   worker_ = std::thread([this] { work(); });

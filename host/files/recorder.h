@@ -40,6 +40,9 @@ EncoderLimits encoderLimits(const Environment& env = processEnvironment);
 // "5 seconds", "0.5 seconds": a limit as a message names it.
 std::string secondsText(std::chrono::milliseconds limit);
 
+// The message when there is no ffmpeg to start.
+inline constexpr const char* NO_FFMPEG = "--record: no ffmpeg program on PATH (install ffmpeg to record)";
+
 // ffmpeg's arguments (the program name first) for a recording in
 // `container` of pictures of `size`, written to its standard output, a file
 // that fishtank created and opened; `seekable` when ffmpeg may reopen that
@@ -58,7 +61,8 @@ class Recorder {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // Creates the file and starts ffmpeg; an error message, or empty.
+  // Creates the file and starts ffmpeg; an error message, or empty. What
+  // fails here fails before the run.
   std::string start();
   // Queues a frame. While the queue is full (ffmpeg behind) it waits,
   // calling `keepWaiting` now and then, and drops the frame once that

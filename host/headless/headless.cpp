@@ -46,7 +46,7 @@ int runHeadless(const Options& options) {
   RunOutputs outputs(options, std::move(gifColours));
   if (std::string e = outputs.start(); !e.empty()) {
     std::fprintf(stderr, "fishtank: %s\n", e.c_str());
-    return EXIT_OUTPUT_FAILED;
+    return EXIT_USAGE;
   }
   if (!options.endsByItself())
     std::fputs("fishtank: recording until Ctrl+C (the aquarium lasts until Esc; --frames N or --key esc@F end it)\n",

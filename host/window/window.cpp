@@ -76,7 +76,7 @@ class Window {
     onDisplayLost([this] { displayLost(); });
     if (std::string e = outputs_.start(); !e.empty()) {
       std::fprintf(stderr, "fishtank: %s\n", e.c_str());
-      return EXIT_OUTPUT_FAILED;
+      return EXIT_USAGE;
     }
     LiveMachine machine(options_, outputs_, [this] {
       {
