@@ -22,14 +22,14 @@
 
 namespace host_test {
 
-// An X server of our own, on the first free display.
+// An X server of our own, on the first free display, of `depth` bits a pixel.
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(const std::string& size = "1280x1024") {
+  explicit VirtualDisplay(const std::string& size = "1280x1024", int depth = 24) {
     const std::string xvfb = host::findOnPath("Xvfb");
     if (xvfb.empty()) return;
-    server_ = std::make_unique<Process>(
-        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"});
+    server_ = std::make_unique<Process>(std::vector<std::string>{
+        xvfb, "-displayfd", "1", "-screen", "0", size + "x" + std::to_string(depth), "-nolisten", "tcp"});
     if (!server_->waitForStdout("\n", std::chrono::seconds(30))) return;
     display_ = server_->out().substr(0, server_->out().find('\n'));
     display_.insert(display_.begin(), ':');

@@ -38,6 +38,7 @@ class XClient {
     load(getWindowAttributes_, "XGetWindowAttributes");
     load(setErrorHandler_, "XSetErrorHandler");
     load(createSimpleWindow_, "XCreateSimpleWindow");
+    load(createWindow_, "XCreateWindow");
     load(mapWindow_, "XMapWindow");
     load(resizeWindow_, "XResizeWindow");
     load(destroyWindow_, "XDestroyWindow");
@@ -143,6 +144,14 @@ class XClient {
     sync_(display_, False);
     return w;
   }
+  // A window that takes input only, with no pixels to draw: shown.
+  Window createInputOnly(int width, int height) {
+    const Window w = createWindow_(display_, DefaultRootWindow(display_), 0, 0, unsigned(width), unsigned(height), 0, 0,
+                                   InputOnly, nullptr, 0, nullptr);
+    mapWindow_(display_, w);
+    sync_(display_, False);
+    return w;
+  }
   // Paints the window (the root too) in one colour.
   void paint(Window w, unsigned long colour) {
     setWindowBackground_(display_, w, colour);
@@ -216,6 +225,8 @@ class XClient {
   XErrorHandler (*setErrorHandler_)(XErrorHandler) = nullptr;
   Window (*createSimpleWindow_)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
                                 unsigned long) = nullptr;
+  Window (*createWindow_)(Display*, Window, int, int, unsigned, unsigned, unsigned, int, unsigned, Visual*,
+                          unsigned long, XSetWindowAttributes*) = nullptr;
   int (*mapWindow_)(Display*, Window) = nullptr;
   int (*resizeWindow_)(Display*, Window, unsigned, unsigned) = nullptr;
   int (*destroyWindow_)(Display*, Window) = nullptr;

@@ -30,6 +30,7 @@
 #include "host/window/window_keys.h"
 #include "host/window/window_stats.h"
 #include "host/window/window_title.h"
+#include "host/window/window_visual.h"
 
 namespace host {
 namespace {
@@ -70,7 +71,13 @@ class Window {
       return EXIT_USAGE;
     }
     if (std::string e = rules_.ownsWindow ? open() : adopt(); !e.empty()) {
+      if (!rules_.ownsWindow && foreignWindowGone()) return 0;  // its owner ended the run before it began
       std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
+      return EXIT_NO_DISPLAY;
+    }
+    if (std::string e = undrawableVisual(window_); !e.empty()) {
+      std::fprintf(stderr, "fishtank: cannot draw: %s; fishtank draws on TrueColor of 15 bits a pixel or more\n",
+                   e.c_str());
       return EXIT_NO_DISPLAY;
     }
     onDisplayLost([this] { displayLost(); });

@@ -14,8 +14,8 @@ std::atomic<bool> g_gone{false};
 std::atomic<bool> g_lookupFailed{false};
 
 // Xlib's own handler ends the process, with lines of its own, on any error.
-// The adopted window may be destroyed by its owner at any moment: requests on
-// it fail, and the run ends.
+// A request on the adopted window that fails means that it is gone, which
+// ends the run.
 int noteError(Display*, XErrorEvent* e) {
   if (e->resourceid == g_adopted.load() && g_adopted.load() != 0) g_gone = true;
   g_lookupFailed = true;
@@ -34,13 +34,23 @@ ForeignWindow findForeignWindow(uint64_t id) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return {0, "cannot connect to the X display"};
   if (id == 0) id = DefaultRootWindow(display);
+  // From the first request on the window to the end of the process: its
+  // owner may destroy it at any moment, even while SDL takes it over or lets
+  // go of it. Installed before SDL starts on the display, this is the handler
+  // that SDL passes on the errors to and puts back when it ends.
   XErrorHandler previous = XSetErrorHandler(noteError);
+  g_adopted = static_cast<unsigned long>(id);
   g_lookupFailed = false;
   XWindowAttributes a{};
   const bool found = XGetWindowAttributes(display, Window(id), &a) != 0 && !g_lookupFailed;
-  XSetErrorHandler(previous);
   XCloseDisplay(display);
-  if (!found) return {0, "no X window " + hex(id) + " on this display"};
+  if (!found) {
+    XSetErrorHandler(previous);
+    return {0, "no X window " + hex(id) + " on this display"};
+  }
+  // Such a window takes input only: it has no pixels to draw.
+  if (a.c_class == InputOnly)
+    return {0, "X window " + hex(id) + " is an input-only window: nothing can be drawn in it"};
   return {id, ""};
 }
 
@@ -54,8 +64,6 @@ SDL_Window* adoptForeignWindow(uint64_t id) {
     SDL_SetError("not an X11 window");
     return nullptr;
   }
-  g_adopted = static_cast<unsigned long>(id);
-  XSetErrorHandler(noteError);
   // Only what SDL needs to follow the window: its size and exposures. No
   // keys or buttons: the window's owner (xscreensaver) takes those.
   XSelectInput(info.info.x11.display, Window(id), StructureNotifyMask | ExposureMask);
