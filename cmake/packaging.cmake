@@ -12,6 +12,11 @@ set(FISHTANK_MAINTAINER "fishtank maintainers <maintainers@users.noreply.c-seed-
     "Maintainer of the Debian package")
 option(FISHTANK_MANPAGE "Generate the manual page with help2man" ON)
 
+# Directories are made rwxr-xr-x whatever the installing user's umask, as
+# the files are.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
 set(DIST ${CMAKE_CURRENT_SOURCE_DIR}/dist)
 set(DIST_OUT ${CMAKE_CURRENT_BINARY_DIR}/dist)
 

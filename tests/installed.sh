@@ -1,7 +1,8 @@
 #!/bin/sh
 # The installed tree: `installed.sh CHECK BUILD_DIR DESTDIR [DATA_DIR]`.
 #   tree      installs BUILD_DIR into DESTDIR (prefix /usr) and checks that
-#             every file is there and that the installed program runs
+#             every file is there, none writable by others, and that the
+#             installed program runs
 #   manpage   the manual page: lint-clean for mandoc and groff, every
 #             option of --help in it
 #   desktop   the desktop entry, for desktop-file-validate
@@ -35,7 +36,10 @@ app_id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$usr"/share/metainfo/*.metainfo.xm
 case $check in
 tree)
   rm -rf "$root"
-  DESTDIR=$root cmake --install "$build" --prefix /usr > /dev/null
+  # Under the loosest umask, nothing installed may be writable by others.
+  (umask 000 && DESTDIR=$root cmake --install "$build" --prefix /usr > /dev/null)
+  loose=$(find "$root" -perm /022 ! -type l)
+  [ -z "$loose" ] || fail "writable by group or others after an install under umask 000: $loose"
   for f in bin/fishtank share/man/man6/fishtank.6 share/doc/fishtank/copyright \
     share/icons/hicolor/32x32/apps/fishtank.png share/icons/hicolor/48x48/apps/fishtank.png \
     share/icons/hicolor/64x64/apps/fishtank.png share/icons/hicolor/128x128/apps/fishtank.png \
