@@ -378,6 +378,27 @@ TEST_F(ReliabilityCli, AFileThatAppearsDuringTheRunIsNeverReplaced) {
   }
 }
 
+// The capture directory's name given to a link during the run: the frames
+// still go into the directory that the run began with, none through the
+// link.
+TEST_F(ReliabilityCli, CapturesStayInTheirDirectoryWhenItsNameIsTaken) {
+  const fs::path captures = work_ / "captures", moved = work_ / "moved", elsewhere = work_ / "elsewhere";
+  fs::create_directories(captures);
+  fs::create_directories(elsewhere);
+  host_test::Process run(
+      {FISHTANK_BINARY, "--headless", "--frames", "300", "--capture-dir", captures.string(), "--capture", "rendered"});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(captures / "frame-000010.png") && !run.ended() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fs::rename(captures, moved);
+  fs::create_directory_symlink(elsewhere, captures);
+  const Outcome o = host_test::outcomeOf(run);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(namesIn(elsewhere), std::vector<std::string>{}) << "frames went through the link";
+  EXPECT_EQ(namesIn(moved).size(), 300u);
+  EXPECT_TRUE(onlyWholeCaptures(moved));
+}
+
 // Two captures into one directory at once: at most one of them succeeds
 // (the other finds the first one's files before the run, or stops when it
 // meets one), and every file is whole.

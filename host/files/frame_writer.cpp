@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "host/files/png_file.h"
 #include "host/process/quoting.h"
@@ -25,14 +26,15 @@ std::string describe(const std::string& name, const std::string& error) {
 
 }  // namespace
 
-std::string captureFileName(const std::string& dir, bool raw, uint64_t frame) {
+std::string captureFileName(bool raw, uint64_t frame) {
   char name[32];
   std::snprintf(name, sizeof name, "%s-%06llu.png", raw ? "raw" : "frame", static_cast<unsigned long long>(frame));
-  return dir + "/" + name;
+  return name;
 }
 
 FrameWriter::FrameWriter(std::string dir, vpc::Capture kind, bool overwrite)
-    : dir_(std::move(dir)),
+    : dirName_(std::move(dir)),
+      dir_(dirName_),
       kind_(kind),
       ifExists_(overwrite ? IfExists::replace : IfExists::keep),
       queue_(2 * workerCount()) {
@@ -68,15 +70,18 @@ void FrameWriter::work() {
 
 void FrameWriter::writeFiles(const vpc::FrameImage& image) {
   std::string error;
+  if (dir_.fd() < 0)
+    error = "--capture-dir: cannot open " + host::quoted(dirName_) + ": " + std::strerror(dir_.openError());
   if (image.hasRaw && vpc::includesRaw(kind_)) {
     std::array<uint8_t, 768> palette{};
     std::transform(image.rawPalette.begin(), image.rawPalette.end(), palette.begin(), vpc::scaleDacValue);
-    const std::string name = captureFileName(dir_, true, image.number);
-    error = describe(name, writePng(name, IndexedPicture{320, 200, image.raw, palette}, ifExists_));
+    const std::string name = captureFileName(true, image.number);
+    error = describe(dir_.shown(name), writePng(name, IndexedPicture{320, 200, image.raw, palette}, ifExists_, dir_));
   }
   if (error.empty() && image.hasRendered && vpc::includesRendered(kind_)) {
-    const std::string name = captureFileName(dir_, false, image.number);
-    error = describe(name, writePng(name, RgbPicture{image.width, image.height, image.rgb}, ifExists_));
+    const std::string name = captureFileName(false, image.number);
+    error =
+        describe(dir_.shown(name), writePng(name, RgbPicture{image.width, image.height, image.rgb}, ifExists_, dir_));
   }
   if (!error.empty()) {
     std::lock_guard lock(mutex_);

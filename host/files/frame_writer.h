@@ -14,13 +14,15 @@
 
 namespace host {
 
-// DIR/raw-NNNNNN.png and DIR/frame-NNNNNN.png for frame NNNNNN.
-std::string captureFileName(const std::string& dir, bool raw, uint64_t frame);
+// raw-NNNNNN.png and frame-NNNNNN.png for frame NNNNNN.
+std::string captureFileName(bool raw, uint64_t frame);
 
 class FrameWriter {
  public:
   // Without `overwrite` a file never replaces one that stands under its
-  // name, even one that appeared during the run: that is an error.
+  // name, even one that appeared during the run: that is an error. The
+  // directory is held open from here on: the files go into it even if its
+  // name is given to another directory, or to a link, during the run.
   FrameWriter(std::string dir, vpc::Capture kind, bool overwrite);
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
@@ -39,7 +41,8 @@ class FrameWriter {
   void work();
   void writeFiles(const vpc::FrameImage& image);
 
-  std::string dir_;
+  std::string dirName_;
+  Directory dir_;
   vpc::Capture kind_;
   IfExists ifExists_;
   BoundedQueue<std::unique_ptr<vpc::FrameImage>> queue_;

@@ -52,10 +52,11 @@ void putChunk(std::vector<uint8_t>& out, std::string_view type, std::span<const 
 
 // The file around `filtered`, the picture's rows each led by its filter
 // type: 8 bits a sample, no interlacing.
-std::string writeFile(const std::string& path, IfExists ifExists, int width, int height, uint8_t colourType,
-                      std::span<const uint8_t> palette, int transparentIndex, std::span<const uint8_t> filtered) {
+std::string writeFile(const std::string& path, IfExists ifExists, const Directory& dir, int width, int height,
+                      uint8_t colourType, std::span<const uint8_t> palette, int transparentIndex,
+                      std::span<const uint8_t> filtered) {
   libdeflate_compressor* c = compressor();
-  if (c == nullptr) return "cannot write " + host::quoted(path) + ": out of memory";
+  if (c == nullptr) return "cannot write " + host::quoted(dir.shown(path)) + ": out of memory";
   // Room for the worst case, never filled in advance: only the pages the
   // compressor writes are ever touched.
   thread_local std::unique_ptr<uint8_t[]> room;
@@ -84,13 +85,13 @@ std::string writeFile(const std::string& path, IfExists ifExists, int width, int
   }
   putChunk(file, "IDAT", {room.get(), compressed});
   putChunk(file, "IEND", {});
-  return writeWholeFile(path, file, ifExists);
+  return writeWholeFile(path, file, ifExists, dir);
 }
 
 }  // namespace
 
 // Filters rarely help indexed pictures: rows go as they are.
-std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists) {
+std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists, const Directory& dir) {
   const size_t width = size_t(picture.width);
   thread_local std::vector<uint8_t> filtered;
   filtered.resize((width + 1) * size_t(picture.height));
@@ -99,14 +100,14 @@ std::string writePng(const std::string& path, const IndexedPicture& picture, IfE
     out[0] = FILTER_NONE;
     std::memcpy(out + 1, picture.pixels.data() + y * width, width);
   }
-  return writeFile(path, ifExists, picture.width, picture.height, COLOUR_INDEXED, picture.palette,
+  return writeFile(path, ifExists, dir, picture.width, picture.height, COLOUR_INDEXED, picture.palette,
                    picture.transparentIndex, filtered);
 }
 
 // Each row less the row above (Up): a rendered picture shows each row of the
 // display on two lines, so every second line becomes zeros, and much of the
 // rest repeats the line above.
-std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists) {
+std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists, const Directory& dir) {
   const size_t width = size_t(picture.width), rowBytes = 3 * width + 1;
   thread_local std::vector<uint8_t> filtered;
   filtered.resize(rowBytes * size_t(picture.height));
@@ -122,7 +123,7 @@ std::string writePng(const std::string& path, const RgbPicture& picture, IfExist
       *out++ = uint8_t(in[x] - up);
     }
   }
-  return writeFile(path, ifExists, picture.width, picture.height, COLOUR_RGB, {}, -1, filtered);
+  return writeFile(path, ifExists, dir, picture.width, picture.height, COLOUR_RGB, {}, -1, filtered);
 }
 
 }  // namespace host

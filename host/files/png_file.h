@@ -30,7 +30,9 @@ struct RgbPicture {
 // final name. The same picture always gives the same bytes. Returns an error
 // message, empty on success; with IfExists::keep an existing file stays and
 // the message is FILE_EXISTS.
-std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists = IfExists::replace);
-std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists = IfExists::replace);
+std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists = IfExists::replace,
+                     const Directory& dir = Directory::current());
+std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists = IfExists::replace,
+                     const Directory& dir = Directory::current());
 
 }  // namespace host

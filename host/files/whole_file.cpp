@@ -59,29 +59,46 @@ std::string temporaryNameFor(const std::filesystem::path& path) {
   return (path.parent_path() / name).string();
 }
 
-// Renames without replacing: atomically where the file system can, else by
-// a hard link (which never replaces), else by looking first.
-int renameWithoutReplacing(const char* from, const char* to) {
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+// Renames without replacing, in `dir`: atomically where the file system
+// can, else by a hard link (which never replaces), else by looking first.
+int renameWithoutReplacing(int dir, const char* from, const char* to) {
+  if (renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (link(from, to) == 0) {
-    unlink(from);
+  if (linkat(dir, from, dir, to, 0) == 0) {
+    unlinkat(dir, from, 0);
     return 0;
   }
   if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return -1;
-  if (access(to, F_OK) == 0) {
+  struct stat st {};
+  if (fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     return -1;
   }
-  return std::rename(from, to);
+  return renameat(dir, from, dir, to);
 }
 
 }  // namespace
 
+Directory::Directory(std::string path) : path_(std::move(path)) {
+  fd_ = open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) openError_ = errno;
+}
+
+Directory::~Directory() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+const Directory& Directory::current() {
+  static const Directory here;
+  return here;
+}
+
+std::string Directory::shown(const std::string& name) const { return path_.empty() ? name : path_ + "/" + name; }
+
 TemporaryFile::~TemporaryFile() { close(); }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), device_(other.device_), inode_(other.inode_) {
+    : fd_(other.fd_), dir_(other.dir_), path_(std::move(other.path_)), device_(other.device_), inode_(other.inode_) {
   other.fd_ = -1;
   other.path_.clear();
 }
@@ -90,6 +107,7 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
+    dir_ = other.dir_;
     path_ = std::move(other.path_);
     device_ = other.device_;
     inode_ = other.inode_;
@@ -99,16 +117,17 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   return *this;
 }
 
-std::string TemporaryFile::create(const std::string& path) {
+std::string TemporaryFile::create(const std::string& path, const Directory& dir) {
   close();
   path_.clear();
+  dir_ = &dir;
   for (int attempt = 0; attempt < 10; ++attempt) {
     const std::string name = temporaryNameFor(path);
-    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = openat(dir.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       const int e = errno;
-      std::string message = "cannot create " + host::quoted(name) + ": " + std::strerror(e);
+      std::string message = "cannot create " + host::quoted(dir.shown(name)) + ": " + std::strerror(e);
       errno = e;
       return message;
     }
@@ -120,7 +139,8 @@ std::string TemporaryFile::create(const std::string& path) {
     inode_ = st.st_ino;
     return "";
   }
-  std::string message = "cannot create a temporary file beside " + host::quoted(path) + ": " + std::strerror(EEXIST);
+  std::string message =
+      "cannot create a temporary file beside " + host::quoted(dir.shown(path)) + ": " + std::strerror(EEXIST);
   errno = EEXIST;
   return message;
 }
@@ -134,19 +154,21 @@ bool TemporaryFile::close() {
 
 bool TemporaryFile::nameHoldsIt() const {
   struct stat st {};
-  return !path_.empty() && lstat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+  return !path_.empty() && fstatat(dir_->fd(), path_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device_ &&
+         st.st_ino == inode_;
 }
 
 std::string TemporaryFile::publish(const std::string& path, IfExists ifExists) {
-  if (!nameHoldsIt()) return host::quoted(path_) + " was replaced by another file";
-  const int done = ifExists == IfExists::keep ? renameWithoutReplacing(path_.c_str(), path.c_str())
-                                              : std::rename(path_.c_str(), path.c_str());
+  if (!nameHoldsIt()) return host::quoted(dir_->shown(path_)) + " was replaced by another file";
+  const int dir = dir_->fd();
+  const int done = ifExists == IfExists::keep ? renameWithoutReplacing(dir, path_.c_str(), path.c_str())
+                                              : renameat(dir, path_.c_str(), dir, path.c_str());
   if (done == 0) {
     path_.clear();
     return "";
   }
   if (errno == EEXIST) return FILE_EXISTS;
-  return "cannot name " + host::quoted(path) + ": " + std::strerror(errno);
+  return "cannot name " + host::quoted(dir_->shown(path)) + ": " + std::strerror(errno);
 }
 
 std::string TemporaryFile::publishUnderFreeName(const std::string& path, std::string& error) {
@@ -159,26 +181,28 @@ std::string TemporaryFile::publishUnderFreeName(const std::string& path, std::st
     if (error.empty()) return name.string();
     if (error != FILE_EXISTS) return "";
   }
-  error = "no free name beside " + host::quoted(path);
+  error = "no free name beside " + host::quoted(dir_->shown(path));
   return "";
 }
 
 void TemporaryFile::discard() {
   close();
-  if (nameHoldsIt()) unlink(path_.c_str());
+  if (nameHoldsIt()) unlinkat(dir_->fd(), path_.c_str(), 0);
   path_.clear();
 }
 
-std::string writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, IfExists ifExists) {
+std::string writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, IfExists ifExists,
+                           const Directory& dir) {
   TemporaryFile file;
-  if (!file.create(path).empty()) return "cannot write " + host::quoted(path) + ": " + std::strerror(errno);
+  if (!file.create(path, dir).empty())
+    return "cannot write " + host::quoted(dir.shown(path)) + ": " + std::strerror(errno);
   const bool written = writeAll(file.fd(), bytes);
   const int writeErrno = errno;
   const bool closed = file.close();
   if (!written || !closed) {
     const int e = !written ? writeErrno : errno;
     file.discard();
-    return "cannot write " + host::quoted(path) + ": " + std::strerror(e);
+    return "cannot write " + host::quoted(dir.shown(path)) + ": " + std::strerror(e);
   }
   std::string e = file.publish(path, ifExists);
   if (!e.empty()) file.discard();

@@ -3,6 +3,7 @@
 // not meant to be replaced.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -15,6 +16,30 @@ enum class IfExists { replace, keep };
 
 // The message when IfExists::keep finds a file already under the name.
 inline constexpr const char* FILE_EXISTS = "file exists";
+
+// A directory that files are written in, held open: they go into this
+// directory even if its name is given to another one (or to a link)
+// meanwhile. By default the current directory, by name.
+class Directory {
+ public:
+  Directory() = default;
+  explicit Directory(std::string path);
+  ~Directory();
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+
+  static const Directory& current();
+  // For the *at() calls; -1 when it could not be opened (openError()).
+  int fd() const { return fd_; }
+  int openError() const { return openError_; }
+  // "DIR/NAME", as messages name the file `name` in it.
+  std::string shown(const std::string& name) const;
+
+ private:
+  int fd_ = AT_FDCWD;
+  int openError_ = 0;
+  std::string path_;
+};
 
 // A file that this process created itself (O_CREAT | O_EXCL | O_NOFOLLOW),
 // under a hidden name beside its final one that nobody can guess: nothing
@@ -29,9 +54,9 @@ class TemporaryFile {
   TemporaryFile(TemporaryFile&& other) noexcept;
   TemporaryFile& operator=(TemporaryFile&& other) noexcept;
 
-  // Creates the temporary file for `path`; an error message (errno set), or
-  // empty.
-  std::string create(const std::string& path);
+  // Creates the temporary file for `path`, a name in `dir` (which must
+  // outlive this file); an error message (errno set), or empty.
+  std::string create(const std::string& path, const Directory& dir = Directory::current());
 
   bool created() const { return !path_.empty(); }
   // Open from create() until close().
@@ -61,13 +86,15 @@ class TemporaryFile {
   bool nameHoldsIt() const;
 
   int fd_ = -1;
+  const Directory* dir_ = &Directory::current();
   std::string path_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
 
-// Writes `bytes` as the file `path`, whole or not at all. An error message,
-// FILE_EXISTS, or empty.
-std::string writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, IfExists ifExists);
+// Writes `bytes` as the file `path` in `dir`, whole or not at all. An error
+// message, FILE_EXISTS, or empty.
+std::string writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, IfExists ifExists,
+                           const Directory& dir = Directory::current());
 
 }  // namespace host
