@@ -116,9 +116,11 @@ var fishtankPage = (() => {
       return;
     }
     if (!down && hostKeys.delete(code)) return;
-    if (!runtimeReady || code.length >= KEY_NAME_BYTES) return;
+    // Key names are printable ASCII ("KeyA", "Escape"); any other code names
+    // no key, and must not become one by losing its high bits.
+    if (!runtimeReady || code.length >= KEY_NAME_BYTES || !/^[!-~]*$/.test(code)) return;
     const name = _fishtank_key_name();
-    for (let i = 0; i < code.length; ++i) HEAPU8[name + i] = code.charCodeAt(i) & 0x7f;
+    for (let i = 0; i < code.length; ++i) HEAPU8[name + i] = code.charCodeAt(i);
     HEAPU8[name + code.length] = 0;
     if (_fishtank_key(down ? 1 : 0, e.repeat ? 1 : 0)) e.preventDefault();
   }

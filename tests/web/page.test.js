@@ -160,6 +160,23 @@ describe('the page in headless Chromium', { concurrency: true }, () => {
     await page.close();
   });
 
+  it('takes no key whose code is not printable ASCII, such as "\u00c5scape" for Escape', async () => {
+    const opened = await open();
+    const { page } = opened;
+    await page.waitForFunction(() => window.fishtank.frame >= 420, TIMEOUT);
+    const at = await page.evaluate(() => {
+      // Each would read "Escape" with its characters cut to seven bits.
+      for (const code of ['\u00c5scape', 'Escape\u0100', 'Esc\u00e1pe']) {
+        for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { code }));
+      }
+      return window.fishtank.frame;
+    });
+    await page.waitForFunction((at) => window.fishtank.frame >= at + 70, TIMEOUT, at);
+    assert.equal(await phase(page), 'aquarium');
+    opened.check();
+    await page.close();
+  });
+
   it('keeps to 70.086 frames a second of wall time, leaving out what the display cannot show evenly', async () => {
     const opened = await open();
     const { page } = opened;
