@@ -615,12 +615,15 @@ TEST_F(HostWindow, AsAScreensaverEndsWhenItsWindowGoes) {
 }
 
 // --screensaver fills the screen, and any key, click or move of the mouse
-// ends it with 0; appearing under the pointer does not.
+// ends it with 0; appearing under the pointer does not. Its grace at the
+// start, a tenth here, is over before the window has the whole screen.
 TEST_F(HostWindow, TheFullscreenScreensaverEndsAtAnyInput) {
   if (!startManager()) GTEST_SKIP() << "no window manager: openbox is not installed";
+  std::vector<std::string> environment = env();
+  environment.push_back("FISHTANK_TEST_DEADLINE_DIVISOR=10");
   enum class Input { key, click, motion };
   for (const Input input : {Input::key, Input::click, Input::motion}) {
-    Process saver({FISHTANK_BINARY, "--screensaver", "--pause-at", "30"}, env());
+    Process saver({FISHTANK_BINARY, "--screensaver", "--pause-at", "30"}, environment);
     ASSERT_TRUE(saver.waitForStderr("paused at frame 30", std::chrono::seconds(60))) << saver.err();
     host_test::XClient x(display_->name());
     ASSERT_TRUE(x.ok());
@@ -640,4 +643,21 @@ TEST_F(HostWindow, TheFullscreenScreensaverEndsAtAnyInput) {
     }
     EXPECT_EQ(saver.wait(std::chrono::seconds(30)), 0) << int(input);
   }
+}
+
+// What the mouse does in the first moments of the fullscreen screensaver
+// (2 seconds from its window's first picture) ends nothing: a move as soon
+// as the window shows is let pass, one after the grace ends the run.
+TEST_F(HostWindow, TheFullscreenScreensaverLetsTheFirstMomentsPass) {
+  if (!startManager()) GTEST_SKIP() << "no window manager: openbox is not installed";
+  Process saver({FISHTANK_BINARY, "--screensaver"}, env());
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = waitForWindow(x);
+  ASSERT_NE(w, 0u);
+  x.movePointer(40, 30);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ASSERT_FALSE(saver.ended()) << "ended by a move in its first moments: " << saver.err();
+  x.movePointer(-40, -30);
+  EXPECT_EQ(saver.wait(std::chrono::seconds(30)), 0);
 }

@@ -18,6 +18,7 @@
 #include "host/picture/bmp_frame.h"
 #include "host/picture/gif_frames.h"
 #include "host/process/quoting.h"
+#include "host/process/test_deadlines.h"
 
 namespace host {
 namespace {
@@ -34,11 +35,8 @@ constexpr std::chrono::seconds PROBE_LIMIT{10};
 
 EncoderLimits encoderLimits(const Environment& env) {
   EncoderLimits limits;
-  const char* divisor = env("FISHTANK_TEST_DEADLINE_DIVISOR");
-  const long n = divisor != nullptr ? std::strtol(divisor, nullptr, 10) : 1;
-  if (n > 1) {
-    for (std::chrono::milliseconds* limit : {&limits.stall, &limits.finish, &limits.grace}) *limit /= n;
-  }
+  for (std::chrono::milliseconds* limit : {&limits.stall, &limits.finish, &limits.grace})
+    *limit = testScaled(*limit, env);
   return limits;
 }
 

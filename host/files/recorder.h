@@ -32,9 +32,7 @@ struct EncoderLimits {
   std::chrono::milliseconds grace{2000};
 };
 
-// The limits above. For tests only: FISHTANK_TEST_DEADLINE_DIVISOR=N in the
-// environment divides each of them by N, so that a stand-in encoder that
-// hangs on purpose costs a fraction of the time.
+// The limits above, each shortened for tests as testScaled() says.
 EncoderLimits encoderLimits(const Environment& env = processEnvironment);
 
 // "5 seconds", "0.5 seconds": a limit as a message names it.

@@ -20,6 +20,7 @@
 #include "host/files/screenshot.h"
 #include "host/options/options.h"
 #include "host/process/signals.h"
+#include "host/process/test_deadlines.h"
 #include "host/window/gpu_probe.h"
 #include "host/window/live_machine.h"
 #include "host/window/presenter.h"
@@ -47,6 +48,10 @@ constexpr std::chrono::seconds FRAME_WAIT{2};
 // window that appears under the pointer is told where it is, which is no
 // motion.
 constexpr int SAVER_MOTION = 4;
+// How long after its window is shown the fullscreen screensaver takes no
+// input, as screen lockers do: the pointer's first reports as the window
+// takes the screen, and a hand still on the mouse, do not end it.
+constexpr std::chrono::milliseconds SAVER_GRACE{2000};
 
 class Window {
  public:
@@ -308,10 +313,10 @@ class Window {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (rules_.keysReachMachine) key(e.key);
-        if (rules_.anyInputEnds && e.type == SDL_KEYDOWN) machine_->stop(0);
+        if (inputEnds() && e.type == SDL_KEYDOWN) machine_->stop(0);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (rules_.anyInputEnds) machine_->stop(0);
+        if (inputEnds()) machine_->stop(0);
         break;
       case SDL_MOUSEMOTION:
         if (rules_.anyInputEnds) pointerMoved(e.motion.x, e.motion.y);
@@ -320,10 +325,16 @@ class Window {
     }
   }
 
-  // The first position told is where the pointer was; moving on from it
-  // ends the screensaver.
+  // Input ends the run: in a screensaver that any input ends, once the grace
+  // after its window was shown is over.
+  bool inputEnds() const {
+    return rules_.anyInputEnds && stats_.presentedFrames() > 0 && Clock::now() - shownAt_ >= saverGrace_;
+  }
+
+  // The last position told before the grace is over is where the pointer
+  // was; moving on from it ends the screensaver.
   void pointerMoved(int x, int y) {
-    if (!pointer_) pointer_ = SDL_Point{x, y};
+    if (!pointer_ || !inputEnds()) pointer_ = SDL_Point{x, y};
     if (std::abs(x - pointer_->x) + std::abs(y - pointer_->y) >= SAVER_MOTION) machine_->stop(0);
   }
 
@@ -431,7 +442,8 @@ class Window {
   std::string shownTitle_ = "fishtank";
   std::optional<uint64_t> reportedPause_;
   // Input.
-  std::optional<SDL_Point> pointer_;  // where the pointer was first told to be
+  std::optional<SDL_Point> pointer_;  // where the pointer was when the grace ended
+  const std::chrono::milliseconds saverGrace_ = testScaled(SAVER_GRACE);
   std::set<SDL_Scancode> heldHostKeys_;
 };
 
