@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -145,6 +146,13 @@ inline double shareMatching(const Picture& window, const Picture& frame) {
 
 inline double shareNotBlack(const Picture& p) {
   return double(std::count_if(p.rgb.begin(), p.rgb.end(), [](uint32_t c) { return c != 0; })) / double(p.rgb.size());
+}
+
+// A window's id as fishtank's --window-id takes it and its messages name it.
+inline std::string hexId(::Window w) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(w));
+  return text;
 }
 
 // The window, once it has shown its first frame.

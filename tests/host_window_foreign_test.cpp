@@ -14,15 +14,10 @@
 
 namespace {
 
+using host_test::hexId;
 using host_test::HostWindow;
 using host_test::Process;
 using host_test::VirtualDisplay;
-
-std::string hexId(::Window w) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(w));
-  return text;
-}
 
 // A window that takes input only has nothing to draw into: refused before
 // the run as a window that does not exist is.

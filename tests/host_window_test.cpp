@@ -480,12 +480,6 @@ TEST_F(HostWindow, ClosedStandardOutputKeepsTheDosOutputOffTheDisplay) {
 
 // --- as a screensaver ----------------------------------------------------------
 
-std::string hex(::Window w) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(w));
-  return text;
-}
-
 struct Rect {
   int x, y, width, height;
 };
@@ -516,7 +510,7 @@ TEST_F(HostWindow, AsAScreensaverDrawsIntoAnotherProgramsWindowAtEverySize) {
   ASSERT_TRUE(x.ok());
   const ::Window w = x.create(800, 450);
   const Picture expected = headlessFrame(520);
-  Process saver({FISHTANK_BINARY, "--window-id", hex(w), "--pause-at", "520"}, env());
+  Process saver({FISHTANK_BINARY, "--window-id", host_test::hexId(w), "--pause-at", "520"}, env());
   ASSERT_TRUE(saver.waitForStderr("paused at frame 520", std::chrono::seconds(60))) << saver.err();
   // Wider, taller, smaller and larger than the picture: where the picture
   // goes, the largest 4:3 rectangle centred; black around it.
@@ -574,10 +568,10 @@ TEST_F(HostWindow, AsAScreensaverFindsItsWindowAsXscreensaverNamesIt) {
     std::vector<std::string> environment = env();
     switch (named) {
       case Named::decimal: args.insert(args.end(), {"--window-id", std::to_string(w)}); break;
-      case Named::hex: args.insert(args.end(), {"--window-id", hex(w)}); break;
-      case Named::oneDash: args.insert(args.end(), {"-window-id", hex(w), "-fps"}); break;
+      case Named::hex: args.insert(args.end(), {"--window-id", host_test::hexId(w)}); break;
+      case Named::oneDash: args.insert(args.end(), {"-window-id", host_test::hexId(w), "-fps"}); break;
       case Named::environmentAndRoot: args.push_back("-root"); [[fallthrough]];
-      case Named::environment: environment.push_back("XSCREENSAVER_WINDOW=" + hex(w)); break;
+      case Named::environment: environment.push_back("XSCREENSAVER_WINDOW=" + host_test::hexId(w)); break;
       case Named::root: args.push_back("--root"); break;
     }
     Process saver(args, environment);
@@ -600,18 +594,18 @@ TEST_F(HostWindow, AsAScreensaverEndsWhenItsWindowGoes) {
   host_test::XClient x(display_->name());
   ASSERT_TRUE(x.ok());
   const ::Window w = x.create(320, 240);
-  Process refused({FISHTANK_BINARY, "--window-id", hex(w), "--display-code", "6"}, env());
+  Process refused({FISHTANK_BINARY, "--window-id", host_test::hexId(w), "--display-code", "6"}, env());
   EXPECT_EQ(refused.wait(std::chrono::seconds(30)), 1);
 
-  Process saver({FISHTANK_BINARY, "--window-id", hex(w), "--pause-at", "5"}, env());
+  Process saver({FISHTANK_BINARY, "--window-id", host_test::hexId(w), "--pause-at", "5"}, env());
   ASSERT_TRUE(saver.waitForStderr("paused at frame 5", std::chrono::seconds(60))) << saver.err();
   x.destroy(w);
   EXPECT_EQ(saver.wait(std::chrono::seconds(30)), 0);
   EXPECT_EQ(saver.err(), "fishtank: paused at frame 5\n");
 
-  Process missing({FISHTANK_BINARY, "--window-id", hex(w)}, env());
+  Process missing({FISHTANK_BINARY, "--window-id", host_test::hexId(w)}, env());
   EXPECT_EQ(missing.wait(std::chrono::seconds(30)), 2);
-  EXPECT_EQ(missing.err(), "fishtank: no X window " + hex(w) + " on this display\n");
+  EXPECT_EQ(missing.err(), "fishtank: no X window " + host_test::hexId(w) + " on this display\n");
 }
 
 // --screensaver fills the screen, and any key, click or move of the mouse
