@@ -459,7 +459,7 @@ TEST_F(HostWindow, ASignalWhileTheVideoIsFinishedGivesItsCode) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(fs::exists(finishing)) << window.err();
   window.signal(SIGHUP);
-  std::ofstream{signalled};
+  const std::ofstream mark(signalled);
   EXPECT_EQ(window.wait(std::chrono::seconds(60)), 129) << window.err();
   EXPECT_EQ(window.err(), "");
   EXPECT_EQ(host_test::readFile(dir / "show.mkv"), "video\n");

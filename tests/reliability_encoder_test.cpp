@@ -139,7 +139,7 @@ TEST_F(ReliabilityEncoder, ASignalWhileTheVideoIsFinishedGivesItsCode) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(fs::exists(finishing)) << name << "\n" << run.err();
     run.signal(s);
-    std::ofstream{signalled};
+    const std::ofstream mark(signalled);
     const Outcome o = host_test::outcomeOf(run);
     EXPECT_EQ(o.code, 128 + s) << name << "\n" << o.err;
     EXPECT_TRUE(o.exited) << name;
