@@ -254,6 +254,45 @@ TEST_F(HostCliBinary, HeadlessStatsGiveTheRunsFigures) {
   EXPECT_GT(mib, 1) << "the machine's memory alone is more";
 }
 
+// A headless run holds the program's last screen as --exit-at-end says; one
+// that captures or records holds it 5 seconds unless told otherwise, so that
+// what it writes shows the end; a frame limit that comes first still ends it.
+TEST_F(HostCliBinary, HeadlessRunsHoldTheFinalScreen) {
+  // The program refuses display code 6 and ends in its first frame.
+  const auto virtualSeconds = [](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--headless", "--display-code", "6", "--stats"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome o = runFishtank(args);
+    EXPECT_EQ(o.code, 1) << o.err;  // the program's own code, held or not
+    unsigned long long frames = 0;
+    double seconds = -1;
+    EXPECT_EQ(std::sscanf(o.err.c_str(), "fishtank: stats: %llu frames, %lf s", &frames, &seconds), 2) << o.err;
+    return std::pair{frames, seconds};
+  };
+  const double ended = virtualSeconds({}).second;
+  const std::vector<std::string> captured = {"--capture-dir",   dir_.string(), "--capture",  "raw",
+                                             "--capture-range", "0:0",         "--overwrite"};
+  struct Case {
+    std::vector<std::string> args;
+    double held;
+  };
+  std::vector<Case> cases = {
+      {{"--exit-at-end=2"}, 2},
+      {{"--exit-at-end"}, 5},
+      {captured, 5},
+      {captured, 0},
+      {{"--frames", "100", "--exit-at-end=1"}, 1},
+  };
+  cases[3].args.push_back("--exit-at-end=0");
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line.append(" ").append(a);
+    // Held to the first frame that starts at or after the hold's end.
+    EXPECT_NEAR(virtualSeconds(c.args).second - ended, c.held, 0.02) << line;
+  }
+  EXPECT_EQ(virtualSeconds({"--frames", "30", "--exit-at-end=1"}).first, 30u);
+}
+
 TEST_F(HostCliBinary, ExportArtWritesTheSheetWithThePalette) {
   const fs::path file = dir_ / "sheet.png";
   const Outcome o = runFishtank({"--export-art", file.string()});

@@ -3,6 +3,7 @@
 #include "host/options/options.h"
 #include "host/process/exit_codes.h"
 #include "host/process/signals.h"
+#include "host/run/final_hold.h"
 #include "host/run/run_script.h"
 #include "host/run/show_course.h"
 
@@ -12,19 +13,16 @@ namespace {
 class CourseObserver : public vpc::FrameObserver {
  public:
   CourseObserver(const Options& options, FrameSink& sink, const std::function<void(uint64_t)>& frameBegins)
-      : script_(options.frames, options.keys),
-        sink_(sink),
-        frameBegins_(frameBegins),
-        limited_(options.frames.has_value()) {}
+      : script_(options.frames, options.keys), sink_(sink), frameBegins_(frameBegins), hold_(options.headlessHold()) {}
 
   vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
     completed_ = n;
     if (frameBegins_) frameBegins_(n);
     if (sink_.stops()) stop(EXIT_OUTPUT_FAILED);
     if (const int s = stopSignal(); s != 0) stop(exitCodeForSignal(s));
-    // Without a frame limit the run ends with the program, once its last
-    // frame is complete; with one, the machine shows its screen to the end.
-    if (programEnded_ && !limited_) stop(0);
+    // Once the program has ended its last screen is held, for as long as the
+    // options say, else to the frame limit.
+    if (programEnded_ && hold_.over(pc.now())) stop(0);
     if (!script_.frameBegins(pc, n)) stop(0);
     return sink_.wanted(n);
   }
@@ -44,7 +42,7 @@ class CourseObserver : public vpc::FrameObserver {
   RunScript script_;
   FrameSink& sink_;
   const std::function<void(uint64_t)>& frameBegins_;
-  bool limited_;
+  FinalHold hold_;
   bool programEnded_ = false;
   bool stopped_ = false;
   uint64_t completed_ = 0;

@@ -1,7 +1,7 @@
 // The course of a headless run, shared by the run and by a look at the show
 // before it: a new machine runs the program and then the DOS prompt, to the
-// end the options give (the frame limit, else the program's end), and stops
-// early on a signal or when the frames' taker says so.
+// end the options give (the frame limit, the program's end and the hold of its
+// last screen), and stops early on a signal or when the frames' taker says so.
 #pragma once
 
 #include <cstdint>

@@ -68,6 +68,15 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .help = "where DOS prints: auto (the virtual screen in the window and whenever frames are captured or "
              "recorded, else stdout; on a terminal as UTF-8 text), screen, stdout",
      .apply = choice<&O::dosOutput, DOS_OUTPUTS>},
+    {.name = "--exit-at-end",
+     .valueName = "SECONDS",
+     .takes = Takes::optionalValue,
+     .implicitValue = "5",
+     .section = RUNNING,
+     .help = "end the run SECONDS (default 5) after the program ends, its final screen shown until then; without "
+             "it the window shows that screen until a key is pressed, and a headless run that records or captures "
+             "ends 5 seconds after the program (=0: at once)",
+     .apply = number<&O::exitAtEnd, Range{0, MAX_HOLD_SECONDS}>},
     {.name = "--stats",
      .section = RUNNING,
      .help = "print figures at the end on stderr: in the window pacing, start-up and CPU; headless the frames, "
@@ -126,15 +135,6 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .section = WINDOW,
      .help = "start in fullscreen (F11 or Alt+Enter toggle it)",
      .apply = flag<&O::fullscreen>},
-    {.name = "--exit-at-end",
-     .valueName = "SECONDS",
-     .takes = Takes::optionalValue,
-     .implicitValue = "5",
-     .use = Use::window,
-     .section = WINDOW,
-     .help = "close SECONDS (default 5) after the program ends, its final screen shown until then, instead of "
-             "showing it until a key is pressed",
-     .apply = number<&O::exitAtEnd, Range{0, MAX_HOLD_SECONDS}>},
     {.name = "--pause-at",
      .valueName = "N",
      .takes = Takes::value,
@@ -273,6 +273,12 @@ vpc::MachineConfig machineConfig(const Options& options) {
 bool Options::endsByItself() const {
   const auto esc = [](const KeyPress& k) { return k.scanCode == app::ESC_SCAN_CODE; };
   return frames || std::any_of(keys.begin(), keys.end(), esc) || !app::displayAccepted(displayCode);
+}
+
+std::optional<uint64_t> Options::headlessHold() const {
+  if (exitAtEnd) return exitAtEnd;
+  if (frames) return std::nullopt;
+  return capture != vpc::Capture::none || !record.empty() ? DEFAULT_HOLD_SECONDS : 0;
 }
 
 FrameRange Options::effectiveCaptureRange() const {

@@ -24,6 +24,8 @@ enum class Action { run, help, version, exportArt };
 inline constexpr uint64_t MAX_CAPTURE_FRAME = 999'999;
 inline constexpr int MAX_SCALE = 16;
 inline constexpr uint64_t MAX_HOLD_SECONDS = 3600;
+// How long --exit-at-end, and a recording of the whole show, hold the final screen.
+inline constexpr uint64_t DEFAULT_HOLD_SECONDS = 5;
 
 // X window ids have 29 bits.
 inline constexpr uint64_t MAX_WINDOW_ID = 0x1FFF'FFFF;
@@ -48,7 +50,7 @@ struct Options {
   Scaling scaling = Scaling::sharp;
   bool scanlines = false;
   bool fullscreen = false;
-  std::optional<uint64_t> exitAtEnd;  // seconds the final screen stays before the window closes
+  std::optional<uint64_t> exitAtEnd;  // seconds the final screen stays before the run ends
   std::optional<uint64_t> pauseAt;
 
   // A screensaver: drawn into an existing X window, or on the whole screen
@@ -64,6 +66,12 @@ struct Options {
   // Whether the run comes to an end without Ctrl+C: a frame limit, an Esc
   // key that ends the aquarium, or a display the program refuses.
   bool endsByItself() const;
+
+  // How long a headless run shows the program's last screen once it has
+  // ended: as --exit-at-end says; else a run that writes its frames holds it
+  // long enough to be read in them, one that writes none not at all, and one
+  // with a frame limit to the limit (none).
+  std::optional<uint64_t> headlessHold() const;
 
   // The frames to capture: the range given, else every frame of the run that
   // a file name can number.

@@ -9,7 +9,11 @@
 namespace host {
 
 LiveMachine::LiveMachine(const Options& options, RunOutputs& outputs, std::function<void()> frameReady)
-    : options_(options), outputs_(outputs), frameReady_(std::move(frameReady)), script_(options.frames, options.keys) {
+    : options_(options),
+      outputs_(outputs),
+      frameReady_(std::move(frameReady)),
+      script_(options.frames, options.keys),
+      hold_(options.exitAtEnd) {
   // While a writer holds the machine back, the window on this thread still
   // handles its events, and a stop ends the wait.
   keepWaiting_ = [this] {
@@ -152,10 +156,7 @@ vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   lock.unlock();
 
   if (!script_.frameBegins(pc, n)) endRun(programEnded_ ? programCode_.load() : 0);
-  if (programEnded_ && options_.exitAtEnd) {
-    if (!holdEnds_) holdEnds_ = pc.now() + vpc::Ticks(*options_.exitAtEnd) * vpc::UNITS_PER_SECOND;
-    if (pc.now() >= *holdEnds_) endRun(programCode_);
-  }
+  if (programEnded_ && hold_.over(pc.now())) endRun(programCode_);
   if (key) pc.keyboardEvent(*key);
   return outputs_.wanted(n, true);
 }

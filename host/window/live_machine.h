@@ -20,6 +20,7 @@
 #include "host/files/run_outputs.h"
 #include "host/picture/frame_changes.h"
 #include "host/process/exit_codes.h"
+#include "host/run/final_hold.h"
 #include "host/run/pacer.h"
 #include "host/run/run_script.h"
 #include "platform/virtual_pc.h"
@@ -94,8 +95,8 @@ class LiveMachine : private vpc::FrameObserver {
   RunScript script_;
   Pacer pacer_;
   Idle idle_;
-  std::optional<vpc::Ticks> holdEnds_;  // when the final screen has been shown long enough
-  int exitCode_ = 0;                    // read by join() once the machine has ended
+  FinalHold hold_;    // the final screen, for as long as --exit-at-end says
+  int exitCode_ = 0;  // read by join() once the machine has ended
 
   // Between the machine's thread and the window's: mutex_ guards these, and
   // wake_ tells the machine that one changed.
