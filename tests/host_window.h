@@ -16,6 +16,7 @@
 
 #include "app/intro.h"
 #include "host/files/subprocess.h"
+#include "host/picture/picture_text.h"
 #include "host_process.h"
 #include "platform/virtual_pc.h"
 // Last: Xlib's macros must not meet the headers above.
@@ -113,10 +114,13 @@ inline Picture headlessFrame(uint64_t n) {
   return grab.picture;
 }
 
+inline bool within(const host::Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
+
 // Every window pixel must have the colour of the frame's area under it: each
 // channel within what the pixels of that area (and their neighbours, for
-// smoothing) span. Returns the share of pixels that do.
-inline double shareMatching(const Picture& window, const Picture& frame) {
+// smoothing) span. Returns the share of pixels that do; those in `skip` (a
+// message over the picture) count as good.
+inline double shareMatching(const Picture& window, const Picture& frame, const host::Rect& skip = {}) {
   uint64_t good = 0;
   for (int y = 0; y < window.height; ++y) {
     const int r0 = std::max(0, y * frame.height / window.height - 1);
@@ -138,10 +142,22 @@ inline double shareMatching(const Picture& window, const Picture& frame) {
         const int v = int(w >> (16 - 8 * k) & 0xFF);
         inside = inside && v >= lo[k] - 2 && v <= hi[k] + 2;
       }
-      good += inside;
+      good += inside || within(skip, x, y);
     }
   }
   return double(good) / double(window.rgb.size());
+}
+
+// Where the window draws a message of these lines at the bottom of the
+// picture area, and the window pixels in it of the message's ink.
+inline host::Rect messageRect(const std::vector<std::string>& lines, const host::Rect& area) {
+  return host::drawTextBlock({host::TextBlock::Corner::bottomLeft, lines, 255}, area).where;
+}
+inline int64_t inkIn(const Picture& p, const host::Rect& r) {
+  int64_t ink = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) ink += p.rgb[size_t(y) * size_t(p.width) + size_t(x)] == host::TEXT_INK;
+  return ink;
 }
 
 inline double shareNotBlack(const Picture& p) {

@@ -31,8 +31,9 @@ uint32_t darkened(uint32_t c) { return c >> 1 & 0x7F7F7F; }
 
 // Integer: the picture k times as wide and high in the middle, black
 // around: every picture pixel exactly k x k window pixels. The window pixels
-// that differ.
-int64_t integerMismatches(const Picture& shown, const Picture& frame, int k, bool scanlines, int tolerance) {
+// that differ, but for those in `skip` (a message over the picture).
+int64_t integerMismatches(const Picture& shown, const Picture& frame, int k, bool scanlines, int tolerance,
+                          const host::Rect& skip = {}) {
   const int x0 = (shown.width - k * frame.width) / 2, y0 = (shown.height - k * frame.height) / 2;
   int64_t bad = 0;
   for (int y = 0; y < shown.height; ++y)
@@ -43,7 +44,7 @@ int64_t integerMismatches(const Picture& shown, const Picture& frame, int k, boo
         want = frame.rgb[size_t(fy / k) * frame.width + fx / k];
         if (scanlines && fy % 2 == 1) want = darkened(want);
       }
-      bad += !near(shown.rgb[size_t(y) * shown.width + x], want, tolerance);
+      bad += !near(shown.rgb[size_t(y) * shown.width + x], want, tolerance) && !host_test::within(skip, x, y);
     }
   return bad;
 }
@@ -187,7 +188,8 @@ void press(host_test::XClient& x, ::Window w, KeySym key) {
 
 // Paused, the frame and the picture stand still; '.' shows exactly the
 // next frame; P goes on and pauses again, on the frame then shown. The keys
-// for scaling and for the key list work while paused.
+// for scaling and for the key list work while paused. Each says what it did
+// on the picture too, where nothing else of the picture changes.
 TEST_F(HostWindow, PauseHoldsTheFrameAndAStepShowsTheNext) {
   const Picture first = host_test::headlessFrame(AQUARIUM_FRAME), next = host_test::headlessFrame(AQUARIUM_FRAME + 1);
   ASSERT_NE(first.rgb, next.rgb) << "the step must show a different picture";
@@ -204,30 +206,48 @@ TEST_F(HostWindow, PauseHoldsTheFrameAndAStepShowsTheNext) {
     return [part](const std::string& t) { return t.find(part) != std::string::npos; };
   };
   EXPECT_EQ(waitForTitle(x, w, is("fishtank - paused at frame " + at)), "fishtank - paused at frame " + at);
-  const Picture paused = shown(w);
-  EXPECT_EQ(integerMismatches(paused, first, 1, false, 0), 0);
+  // The picture as it is between the bars; the messages at its bottom left.
+  const host::Rect picture{0, 40, 640, 400}, window43{0, 0, 640, 480};
+  const auto saying = [&](const host::Rect& note) {
+    Picture p;
+    for (int i = 0; i < 100 && host_test::inkIn(p = shown(w), note) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return p;
+  };
+  const host::Rect pausedNote = host_test::messageRect({"paused at frame " + at}, picture);
+  const Picture paused = saying(pausedNote);
+  EXPECT_GT(host_test::inkIn(paused, pausedNote), 200) << "the pause is told on the picture";
+  EXPECT_EQ(integerMismatches(paused, first, 1, false, 0, pausedNote), 0);
 
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(x.title(w), "fishtank - paused at frame " + at);
-  EXPECT_EQ(shown(w).rgb, paused.rgb) << "the picture stood still";
+  EXPECT_EQ(integerMismatches(shown(w), first, 1, false, 0, pausedNote), 0) << "the picture stood still";
   EXPECT_EQ(window.err().find("paused at frame " + after), std::string::npos) << window.err();
 
   press(x, w, XK_period);
   ASSERT_TRUE(window.waitForStderr("paused at frame " + after, std::chrono::seconds(10))) << window.err();
   EXPECT_EQ(waitForTitle(x, w, is("fishtank - paused at frame " + after)), "fishtank - paused at frame " + after);
-  EXPECT_EQ(integerMismatches(shown(w), next, 1, false, 0), 0) << "exactly the next frame";
+  const host::Rect stepNote = host_test::messageRect({"paused at frame " + after}, picture);
+  EXPECT_EQ(integerMismatches(saying(stepNote), next, 1, false, 0, stepNote), 0) << "exactly the next frame";
 
   press(x, w, XK_F1);
   EXPECT_NE(waitForTitle(x, w, has("F12 screenshot")).find("P or Pause pauses"), std::string::npos);
+  // The key list, a key a line.
+  const host::Rect keysNote =
+      host_test::messageRect({"keys:", "Esc ends the aquarium", "P or Pause pauses", ". steps", "F2 scaling",
+                              "F3 scanlines", "F11 or Alt+Enter fullscreen", "F12 screenshot", "F1 or ? these keys"},
+                             picture);
+  EXPECT_GT(host_test::inkIn(saying(keysNote), keysNote), 9 * 100);
   press(x, w, XK_F1);
   EXPECT_EQ(waitForTitle(x, w, is("fishtank - paused at frame " + after)), "fishtank - paused at frame " + after);
   // Sharp fills the 4:3 window: the rows of the bars show the picture too.
   press(x, w, XK_F2);
   EXPECT_NE(waitForTitle(x, w, has("scaling: sharp")).find("paused at frame " + after), std::string::npos);
+  const host::Rect sharpNote = host_test::messageRect({"scaling: sharp"}, window43);
   Picture sharp;
   for (int i = 0; i < 50 && host_test::shareNotBlack(sharp = shown(w)) < 0.9; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_GT(host_test::shareMatching(sharp, next), 0.999);
+  EXPECT_GT(host_test::shareMatching(saying(sharpNote), next, sharpNote), 0.999);
   press(x, w, XK_F2);
   press(x, w, XK_F2);
   EXPECT_NE(waitForTitle(x, w, has("scaling: integer")).find("scaling: integer"), std::string::npos);
@@ -242,7 +262,9 @@ TEST_F(HostWindow, PauseHoldsTheFrameAndAStepShowsTheNext) {
   const uint64_t later = std::stoull(title.substr(27));
   EXPECT_GT(later, AQUARIUM_FRAME + 1);
   EXPECT_TRUE(window.waitForStderr("paused at frame " + std::to_string(later), std::chrono::seconds(10)));
-  EXPECT_EQ(integerMismatches(shown(w), host_test::headlessFrame(later), 1, false, 0), 0);
+  // The pause's message covers the shorter one of the scaling before it.
+  const host::Rect laterNote = host_test::messageRect({"paused at frame " + std::to_string(later)}, picture);
+  EXPECT_EQ(integerMismatches(saying(laterNote), host_test::headlessFrame(later), 1, false, 0, laterNote), 0);
   window.signal(SIGTERM);
   EXPECT_EQ(window.wait(), 143);
 }

@@ -224,8 +224,8 @@ TEST_F(HostWindow, F11TogglesFullscreen) {
 
 // F12 saves both screenshots in fishtank/ of the pictures directory, or
 // says which file it could not write and why (here, with no pictures
-// directory, the current one, which is gone); the title says which, for a
-// few seconds.
+// directory, the current one, which is gone); the title says where, or why
+// not, for a few seconds.
 TEST_F(HostWindow, F12SavesBothScreenshotsOrSaysWhyNot) {
   const struct {
     bool pictures;
@@ -234,7 +234,7 @@ TEST_F(HostWindow, F12SavesBothScreenshotsOrSaysWhyNot) {
   } cases[] = {
       {true,
        {"saved ", "/pictures/fishtank/fishtank-0001.png and ", "/pictures/fishtank/fishtank-0001-native.png"},
-       "fishtank - paused at frame 200 - saved fishtank-0001.png"},
+       "fishtank - paused at frame 200 - screenshot saved in "},
       {false,
        {"screenshot not saved: cannot write ", "fishtank-0001.png", ": No such file or directory"},
        "fishtank - paused at frame 200 - screenshot not saved: cannot write"},
@@ -261,6 +261,9 @@ TEST_F(HostWindow, F12SavesBothScreenshotsOrSaysWhyNot) {
     for (int i = 0; i < 100 && (shown = x.title(w)).rfind(title, 0) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(shown.rfind(title, 0), 0u) << shown;
+    if (pictures) {
+      EXPECT_EQ(shown, title + (dir / "pictures" / "fishtank").string());
+    }
     window.signal(SIGTERM);
     EXPECT_EQ(window.wait(), 143);
     EXPECT_EQ(fs::exists(dir / "pictures/fishtank/fishtank-0001.png"), pictures);

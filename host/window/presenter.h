@@ -4,8 +4,10 @@
 #include <SDL.h>
 
 #include <memory>
+#include <span>
 
 #include "host/picture/frame_changes.h"
+#include "host/picture/picture_text.h"
 #include "host/picture/scaling.h"
 
 namespace host {
@@ -33,6 +35,10 @@ class Presenter {
   virtual bool waitsForDisplay() const = 0;
   // Draws from now on this way; the next update may need everything.
   virtual void setLook(const Look& look) = 0;
+  // The host's messages over the picture from now on (never in the frame
+  // itself); whether they differ from those before, so that the next
+  // update must take the picture in to draw them.
+  virtual bool setText(std::span<const TextBlock> blocks) = 0;
 };
 
 // On a GPU, through this renderer (which it then owns): the frame is a

@@ -34,6 +34,7 @@ class GpuPresenter : public Presenter {
     canEnlarge_ = SDL_RenderTargetSupported(renderer);
   }
   ~GpuPresenter() override {
+    dropTextTextures();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
     SDL_DestroyRenderer(renderer_);
@@ -42,6 +43,7 @@ class GpuPresenter : public Presenter {
   bool needsEverything() const override { return texture_ == nullptr; }
   bool waitsForDisplay() const override { return true; }  // vsync
   void setLook(const Look& look) override { look_ = look; }
+  bool setText(std::span<const TextBlock> blocks) override { return text_.set(blocks); }
 
   bool update(const FrameView& frame, bool everything) override {
     if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
@@ -86,10 +88,41 @@ class GpuPresenter : public Presenter {
       SDL_RenderCopy(renderer_, source, nullptr, &dst);
     }
     if (look_.scanlines) darkenEverySecondLine(dst);
+    drawText(area);
     SDL_RenderPresent(renderer_);
   }
 
  private:
+  // The messages, each a texture blended over the picture.
+  void drawText(const Rect& area) {
+    const std::vector<TextImage>& images = text_.images(area);
+    if (text_.drawings() != textDrawing_) {
+      dropTextTextures();
+      for (const TextImage& image : images) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.where.w,
+                                           image.where.h);
+        if (t != nullptr) {
+          SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+          SDL_UpdateTexture(t, nullptr, image.argb.data(), image.where.w * 4);
+        }
+        textTextures_.push_back(t);
+      }
+      textDrawing_ = text_.drawings();
+    }
+    for (size_t i = 0; i < images.size(); ++i) {
+      if (textTextures_[i] == nullptr) continue;
+      const Rect& w = images[i].where;
+      const SDL_Rect r{w.x, w.y, w.w, w.h};
+      SDL_RenderCopy(renderer_, textTextures_[i], nullptr, &r);
+    }
+  }
+
+  void dropTextTextures() {
+    for (SDL_Texture* t : textTextures_)
+      if (t != nullptr) SDL_DestroyTexture(t);
+    textTextures_.clear();
+  }
+
   // The frame repeated fx times across and fy times down (nearest pixel),
   // to be smoothed from there to the window; null when the plain texture
   // will do.
@@ -134,6 +167,9 @@ class GpuPresenter : public Presenter {
   int width_ = 0, height_ = 0;
   SDL_Texture* enlarged_ = nullptr;
   int enlargedW_ = 0, enlargedH_ = 0;
+  TextLayer text_;
+  std::vector<SDL_Texture*> textTextures_;  // one for each of the layer's images
+  uint64_t textDrawing_ = 0;                // the layer's drawing they were made from
 };
 
 }  // namespace

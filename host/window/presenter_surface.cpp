@@ -24,6 +24,12 @@ class SurfacePresenter : public Presenter {
     look_ = look;
   }
 
+  bool setText(std::span<const TextBlock> blocks) override {
+    const bool changed = text_.set(blocks);
+    textChanged_ = textChanged_ || changed;
+    return changed;
+  }
+
   bool needsEverything() const override {
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
     return lookChanged_ || surface == nullptr || surface != surface_ || surface->w != surfaceW_ ||
@@ -57,6 +63,7 @@ class SurfacePresenter : public Presenter {
       const int x0 = startOf_[size_t(r.first) * size_t(bw)], x1 = endOf_[size_t(r.end) * size_t(bw)];
       if (x1 > x0) rects_.push_back({dst_.x + x0, dst_.y + r.top, x1 - x0, r.bottom - r.top});
     }
+    redrawText(surface);
     finishRows();
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     frame_ = nullptr;
@@ -74,6 +81,54 @@ class SurfacePresenter : public Presenter {
   }
 
  private:
+  // The messages over the picture: where they were is drawn again from the
+  // picture, the picture under them too (it may have changed), and they
+  // over it; each of those rectangles is sent.
+  void redrawText(SDL_Surface* surface) {
+    if (!textChanged_ && textRects_.empty()) return;
+    for (const SDL_Rect& r : textRects_) {
+      redrawPicture(surface, r);
+      rects_.push_back(r);
+    }
+    textRects_.clear();
+    finishRows();
+    drawText(surface);
+    rects_.insert(rects_.end(), textRects_.begin(), textRects_.end());
+  }
+
+  void redrawPicture(SDL_Surface* surface, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y) drawRow(surface, y - dst_.y, r.x - dst_.x, r.x + r.w - dst_.x);
+  }
+
+  // The messages blended over what the surface shows.
+  void drawText(SDL_Surface* surface) {
+    textChanged_ = false;
+    const Rect area{dst_.x, dst_.y, dst_.w, dst_.h};
+    for (const TextImage& image : text_.images(area)) {
+      const Rect& w = image.where;
+      const SDL_Rect r{w.x, w.y, w.w, w.h};
+      SDL_Rect inside{};
+      if (SDL_IntersectRect(&r, &dst_, &inside) != SDL_TRUE || !SDL_RectEquals(&r, &inside)) continue;
+      textRects_.push_back(r);
+      const SDL_PixelFormat* f = surface->format;
+      for (int y = 0; y < w.h; ++y) {
+        auto* out = reinterpret_cast<uint8_t*>(surface->pixels) + size_t(w.y + y) * size_t(surface->pitch);
+        const uint32_t* in = image.argb.data() + size_t(y) * size_t(w.w);
+        for (int x = 0; x < w.w; ++x) {
+          if (in[x] >> 24 == 0) continue;
+          uint8_t* p = out + size_t(w.x + x) * f->BytesPerPixel;
+          Uint32 v = 0;
+          std::memcpy(&v, p, f->BytesPerPixel);
+          uint8_t cr = 0, cg = 0, cb = 0;
+          SDL_GetRGB(v, f, &cr, &cg, &cb);
+          const uint32_t c = blendOver(in[x], uint32_t(cr) << 16 | uint32_t(cg) << 8 | cb);
+          v = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+          std::memcpy(p, &v, f->BytesPerPixel);
+        }
+      }
+    }
+  }
+
   // The blocks changed in the picture rows a window row is made of.
   static BlockMask changedBlocks(const FrameView& frame, const Tap& row) {
     const BlockMask first = frame.changed[size_t(row.first)];
@@ -116,6 +171,8 @@ class SurfacePresenter : public Presenter {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (int dy = 0; dy < dst_.h; ++dy) drawRow(surface, dy, 0, dst_.w);
     finishRows();
+    textRects_.clear();
+    drawText(surface);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
 
@@ -164,7 +221,11 @@ class SurfacePresenter : public Presenter {
   bool sameColumns_ = false;   // and one window column for each picture column
   ChangeRects changeRects_;
   std::vector<SDL_Rect> rects_;
-  bool all_ = true;  // the next present sends the whole window
+  bool all_ = true;
+  TextLayer text_;
+  bool textChanged_ = false;
+  std::vector<SDL_Rect>
+      textRects_;  // where the messages are on the surface  // the next present sends the whole window
 };
 
 }  // namespace

@@ -40,8 +40,10 @@ using Clock = std::chrono::steady_clock;
 
 // The window's thread wakes at least this often to notice signals and events.
 constexpr int EVENT_WAIT_MS = 20;
-// How long the keys stay in the title after F1.
+// How long the keys stay in the title and on the picture after F1, and the
+// word that the program has ended.
 constexpr std::chrono::seconds KEYS_TIME{10};
+constexpr const char* ENDED = "the program has ended: any key closes the window";
 // How long a window manager may take to frame the window once it is shown.
 constexpr std::chrono::seconds FRAME_WAIT{2};
 // How far the pointer moves before it ends the fullscreen screensaver: a
@@ -187,7 +189,7 @@ class Window {
   // shows the frame just scanned, handles what happened meanwhile, and
   // sleeps. Events wait for the end of a frame, as keys do on the machine.
   void idle(Clock::time_point until) {
-    if (stats_.presentedFrames() == 0 || exposed_ || screenshotWanted_ || machine_->pausedAt() ||
+    if (stats_.presentedFrames() == 0 || exposed_ || screenshotWanted_ || textChanged_ || machine_->pausedAt() ||
         displaySlots_.due(Clock::now() - processStart_))
       show();  // a frame the display cannot show leaves its changes to the next
     handleEvents();
@@ -212,6 +214,7 @@ class Window {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     fitFrame();
     updateTitle();
+    updateText();
     if (!rules_.ownsWindow && foreignWindowGone()) machine_->stop(0);
     if (const int s = stopSignal(); s != 0) machine_->stop(codeForSignal(s));
   }
@@ -243,7 +246,7 @@ class Window {
     const bool everything = presenter_->needsEverything();
     // Small enough a callable to need no allocation.
     const bool updated = machine_->present([this, everything](const FrameView& frame) { takeIn(frame, everything); },
-                                           everything || screenshotWanted_);
+                                           everything || screenshotWanted_ || textChanged_);
     const bool ok = updateOk_;
     if (!updated) {
       if (exposed_ && stats_.presentedFrames() > 0) presenter_->present();
@@ -256,6 +259,7 @@ class Window {
       shot_ = {};
     }
     if (!ok) return;
+    textChanged_ = false;
     if (stats_.presentedFrames() == 0) {
       // Only now, at its size and with its first picture; another's window
       // is its owner's to show.
@@ -294,10 +298,10 @@ class Window {
     const ScreenshotResult r = saveScreenshot(picture, dir);
     if (!r.error.empty()) {
       std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
-      title_.note("screenshot not saved: " + r.error, Clock::now());
+      tell("screenshot not saved: " + r.error);
     } else {
       std::fprintf(stderr, "fishtank: saved %s and %s\n", r.scaledPath.c_str(), r.nativePath.c_str());
-      title_.note("saved " + std::filesystem::path(r.scaledPath).filename().string(), Clock::now());
+      tell("screenshot saved in " + std::filesystem::path(r.scaledPath).parent_path().string());
     }
   }
 
@@ -364,7 +368,12 @@ class Window {
       case HostKey::pause: machine_->togglePause(); break;
       case HostKey::step: machine_->step(); break;
       case HostKey::keys:
-        if (!title_.withdraw(KEYS_HELP, Clock::now())) title_.note(KEYS_HELP, Clock::now(), KEYS_TIME);
+        if (title_.withdraw(KEYS_HELP, Clock::now())) {
+          messages_.withdraw(keysOnPicture(), Clock::now());
+        } else {
+          title_.note(KEYS_HELP, Clock::now(), KEYS_TIME);
+          messages_.say(keysOnPicture(), Clock::now(), KEYS_TIME);
+        }
         break;
       case HostKey::scaling:
         look_.scaling = nextScaling(look_.scaling);
@@ -382,7 +391,38 @@ class Window {
   void changeLook(const std::string& note) {
     presenter_->setLook(look_);
     exposed_ = true;
-    title_.note(note, Clock::now());
+    tell(note);
+  }
+
+  // Said in the title and on the picture, for a few seconds.
+  void tell(const std::string& text, Clock::duration time = WindowTitle::NOTE_TIME) {
+    title_.note(text, Clock::now(), time);
+    messages_.say(text, Clock::now(), time);
+  }
+
+  // The key list under its heading, one key a line.
+  static std::string keysOnPicture() {
+    const std::string_view keys = KEYS_HELP;
+    std::string text;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const bool cut = (keys[i] == ',' || keys[i] == ':') && i + 1 < keys.size() && keys[i + 1] == ' ';
+      if (keys[i] != ',') text += keys[i];
+      if (cut) {
+        text += '\n';
+        ++i;
+      }
+    }
+    return text;
+  }
+
+  // The messages on the picture as they should look now; drawn again when
+  // they change. Once the program has ended, its window says how to close it.
+  void updateText() {
+    if (machine_->programEnded() && !toldEnded_ && rules_.keysReachMachine) {
+      toldEnded_ = true;
+      tell(ENDED, KEYS_TIME);
+    }
+    if (presenter_->setText(messages_.blocks(Clock::now()))) textChanged_ = true;
   }
 
   // The title as it should read now; set only when it changes.
@@ -400,7 +440,13 @@ class Window {
     if (paused == reportedPause_) return;
     reportedPause_ = paused;
     title_.paused(paused);
-    if (paused) std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(*paused));
+    if (!paused) {
+      messages_.withdraw(pauseNote_, Clock::now());
+      return;
+    }
+    std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(*paused));
+    pauseNote_ = "paused at frame " + std::to_string(*paused);
+    messages_.say(pauseNote_, Clock::now());
   }
 
   // Set before the machine starts, then only read.
@@ -441,6 +487,12 @@ class Window {
   WindowTitle title_;
   std::string shownTitle_ = "fishtank";
   std::optional<uint64_t> reportedPause_;
+  // The messages on the picture, and whether the presenter must draw them
+  // again.
+  PictureMessages messages_;
+  bool textChanged_ = false;
+  std::string pauseNote_;
+  bool toldEnded_ = false;
   // Input.
   std::optional<SDL_Point> pointer_;  // where the pointer was when the grace ended
   const std::chrono::milliseconds saverGrace_ = testScaled(SAVER_GRACE);
