@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 using host_test::HostWindow;
 using host_test::Picture;
 using host_test::Process;
+namespace fs = std::filesystem;
 
 constexpr uint64_t AQUARIUM_FRAME = 520;
 
@@ -185,6 +187,96 @@ void press(host_test::XClient& x, ::Window w, KeySym key) {
   x.key(w, key, true);
   x.key(w, key, false);
 }
+
+// Fullscreen under a window manager, through the surface and through a
+// renderer: each host key says what it did on the picture, in the font's own
+// letters (where they are drawn at full strength, exactly those), and the
+// frames captured meanwhile are byte for byte those of a run without a
+// window.
+class HostWindowMessages : public HostWindow, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string screenSize() const override { return "1920x1080"; }
+};
+
+// The window pixels in the message's rectangle whose ink differs from the
+// message drawn alone; -1 where the message does not fit.
+int64_t letterMismatches(const Picture& shown, const std::vector<std::string>& lines, const host::Rect& area) {
+  const host::TextImage alone = host::drawTextBlock({host::TextBlock::Corner::bottomLeft, lines, 255}, area);
+  const host::Rect& r = alone.where;
+  if (alone.argb.empty() || r.x + r.w > shown.width || r.y + r.h > shown.height) return -1;
+  int64_t bad = 0;
+  for (int y = 0; y < r.h; ++y)
+    for (int x = 0; x < r.w; ++x) {
+      const bool ink = alone.argb[size_t(y) * size_t(r.w) + size_t(x)] == (0xFF000000 | host::TEXT_INK);
+      bad += ink != (shown.rgb[size_t(r.y + y) * size_t(shown.width) + size_t(r.x + x)] == host::TEXT_INK);
+    }
+  return bad;
+}
+
+TEST_P(HostWindowMessages, EachKeySaysWhatItDidOnThePictureAndNeverInTheFrames) {
+  if (!startManager()) GTEST_SKIP() << "no window manager: openbox is not installed";
+  const fs::path dir = host_test::makeTempDir("fishtank-messages");
+  ASSERT_FALSE(dir.empty());
+  const std::string at = std::to_string(AQUARIUM_FRAME), after = std::to_string(AQUARIUM_FRAME + 1);
+  const std::string range = at + ":" + after;
+  fs::create_directory(dir / "pictures");
+  std::vector<std::string> environment = env();
+  environment.push_back("XDG_PICTURES_DIR=" + (dir / "pictures").string());
+  if (*GetParam() != 0) environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+  Process window({FISHTANK_BINARY, "--fullscreen", "--pause-at", at, "--capture-dir", dir.string(), "--capture",
+                  "rendered", "--capture-range", range},
+                 environment);
+  ASSERT_TRUE(window.waitForStderr("paused at frame " + at, std::chrono::seconds(60))) << window.err();
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = host_test::waitForWindow(x);
+  ASSERT_NE(w, 0u);
+  // The 4:3 area of the 1080p screen, and the lines each key should bring.
+  const host::Rect area{240, 0, 1440, 1080};
+  const struct {
+    KeySym key;
+    std::vector<std::string> lines;
+  } steps[] = {
+      {0, {"paused at frame " + at}},
+      {XK_F1,
+       {"keys:", "Esc ends the aquarium", "P or Pause pauses", ". steps", "F2 scaling", "F3 scanlines",
+        "F11 or Alt+Enter fullscreen", "F12 screenshot", "F1 or ? these keys"}},
+      {XK_period, {"paused at frame " + after}},
+      {XK_F2, {"scaling: nearest"}},
+      {XK_F3, {"scanlines on"}},
+      {XK_F12, {"screenshot saved in " + (dir / "pictures" / "fishtank").string()}},
+      {XK_p, {"playing"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.lines.front());
+    if (step.key != 0) press(x, w, step.key);
+    int64_t bad = -1;
+    for (int i = 0; i < 100 && (bad = letterMismatches(shown(w), step.lines, area)) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(bad, 0) << "the message's letters, legible over the picture\n" << window.err();
+  }
+  window.signal(SIGTERM);
+  EXPECT_EQ(window.wait(), 143);
+
+  const fs::path alone = dir / "alone";
+  fs::create_directory(alone);
+  const auto [code, out] =
+      host_test::runToEnd({FISHTANK_BINARY, "--headless", "--frames", std::to_string(AQUARIUM_FRAME + 2),
+                           "--capture-dir", alone.string(), "--capture", "rendered", "--capture-range", range});
+  ASSERT_EQ(code, 0) << out;
+  for (const std::string& n : {at, after}) {
+    const std::string name = "frame-000" + n + ".png";
+    const std::string captured = host_test::readFile(dir / name);
+    EXPECT_FALSE(captured.empty()) << name;
+    EXPECT_EQ(captured, host_test::readFile(alone / name)) << name;
+  }
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostWindowLooks, HostWindowMessages, ::testing::Values("", "software"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param != 0 ? "Renderer" : "Surface");
+                         });
 
 // Paused, the frame and the picture stand still; '.' shows exactly the
 // next frame; P goes on and pauses again, on the frame then shown. The keys

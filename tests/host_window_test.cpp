@@ -158,6 +158,17 @@ TEST_F(HostWindow, AKeyAfterTheEndLeavesWithTheProgramsCode) {
   ASSERT_TRUE(x.ok());
   const ::Window w = waitForWindow(x);
   ASSERT_NE(w, 0u);
+  // Once it has ended, the title and the picture say how to leave.
+  const std::string ended = "the program has ended: any key closes the window";
+  std::string title;
+  for (int i = 0; i < 600 && (title = x.title(w)) != "fishtank - " + ended; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(title, "fishtank - " + ended);
+  const host::Rect note = host_test::messageRect({ended}, {0, 0, 640, 480});
+  int64_t ink = 0;
+  for (int i = 0; i < 100 && (ink = host_test::inkIn(shown(w), note)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GT(ink, 500);
   // Until the program has ended, keys go to the machine; after, one ends the run.
   std::atomic<int> code{-1};
   std::thread pressing([&] {

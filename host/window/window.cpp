@@ -44,6 +44,8 @@ constexpr int EVENT_WAIT_MS = 20;
 // word that the program has ended.
 constexpr std::chrono::seconds KEYS_TIME{10};
 constexpr const char* ENDED = "the program has ended: any key closes the window";
+// How long the picture says that the show goes on after a pause.
+constexpr std::chrono::seconds PLAYING_TIME{2};
 // How long a window manager may take to frame the window once it is shown.
 constexpr std::chrono::seconds FRAME_WAIT{2};
 // How far the pointer moves before it ends the fullscreen screensaver: a
@@ -441,7 +443,10 @@ class Window {
     reportedPause_ = paused;
     title_.paused(paused);
     if (!paused) {
-      messages_.withdraw(pauseNote_, Clock::now());
+      // Going on after a pause: said on the picture, as the pause was; the
+      // title says it by no longer saying paused.
+      if (!pauseNote_.empty()) messages_.say("playing", Clock::now(), PLAYING_TIME);
+      pauseNote_.clear();
       return;
     }
     std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(*paused));
