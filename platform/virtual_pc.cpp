@@ -187,11 +187,21 @@ void VirtualPc::pollRetrace(bool want) {
     // it exactly where it happens.
     const Ticks edge = now_ < vga_.retraceEnd() ? vga_.retraceEnd() : vga_.frameEnd();
     if (config_.shortcuts && nextEvent_ < edge && nextEvent_ == pit_.nextFire()) {
-      // The timer's alone, as advanceTo would process it.
+      // The timer's alone, as advanceTo would process it; its interrupt,
+      // when it is the one to take, goes straight to its handler.
       now_ = nextEvent_;
       timerFires();
-      refreshNextEvent();
-      if (!inHandler_) vga_.scanTo(now_);
+      nextEvent_ = std::min(pit_.nextFire(), vga_.frameEnd());
+      if (inHandler_) {
+        refreshQuiet();
+        continue;
+      }
+      vga_.scanTo(now_);
+      if (interruptFlag_ && pic_.pending() == 0) {
+        dispatch(0);
+      } else {
+        refreshQuiet();
+      }
     } else {
       advanceTo(std::max(now_, std::min(edge, nextEvent())));
     }
