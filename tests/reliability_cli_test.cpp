@@ -98,13 +98,16 @@ TEST_F(ReliabilityCli, BadLinesGiveOneLineNamingTheOptionAndExitTwo) {
 }
 
 // A long value is quoted only in part, so that the line stays readable:
-// from the command line, and from the environment.
+// from the command line, and from the environment (which only the window
+// reads).
 TEST_F(ReliabilityCli, LongValuesAreCutInTheirLine) {
   const std::string digits(3000, '7');
-  const Outcome fromLine = runFishtank({"--frames", digits});
-  const Outcome fromEnvironment = runFishtank({}, {"XSCREENSAVER_WINDOW=" + digits + "x"});
+  std::vector<Outcome> outcomes = {runFishtank({"--frames", digits})};
+#ifdef FISHTANK_HAVE_WINDOW
+  outcomes.push_back(runFishtank({}, {"XSCREENSAVER_WINDOW=" + digits + "x"}));
+#endif
   const std::string shown = std::string("\"").append(256, '7').append("\"...");
-  for (const Outcome& o : {fromLine, fromEnvironment}) {
+  for (const Outcome& o : outcomes) {
     EXPECT_EQ(o.code, 2) << o.err;
     EXPECT_TRUE(isOneErrorLine(o.err)) << o.err;
     EXPECT_LT(o.err.size(), 400u) << o.err;
