@@ -8,12 +8,22 @@
 # main of a program built from the room), linked to the rooms it USES.
 # LEFT_OUT names rooms it uses where they are built but that this build
 # leaves out (the window, without SDL): its includes of them stand behind
-# the build's own definition, and are not refused.
+# the build's own definition, and are not refused. Building for Windows, a
+# file of host/NAME/win32/ takes the place of the file of the same name in
+# host/NAME/ (the ones that speak to the system).
 function(fishtank_host_room name)
   cmake_parse_arguments(ROOM "" "ENTRY" "USES;LEFT_OUT" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/host/${name})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  if(WIN32)
+    file(GLOB platform_sources CONFIGURE_DEPENDS ${dir}/win32/*.cpp)
+    foreach(source ${platform_sources})
+      get_filename_component(file_name ${source} NAME)
+      list(REMOVE_ITEM sources ${dir}/${file_name})
+      list(APPEND sources ${source})
+    endforeach()
+  endif()
   set(entry "")
   if(ROOM_ENTRY)
     set(entry ${dir}/${ROOM_ENTRY})

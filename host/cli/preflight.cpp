@@ -86,9 +86,13 @@ std::string checkCaptureDir(const Options& options) {
 std::string checkOutputFile(const std::string& option, const std::string& path, bool overwrite) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return option + ": is a directory: " + host::quoted(path);
-  // A symbolic link is a file of its own, dangling or not: the output
-  // would replace the link, never write through it.
+    // A symbolic link is a file of its own, dangling or not: the output
+    // would replace the link, never write through it.
+#ifdef _WIN32
+  if (stat(path.c_str(), &st) == 0) {
+#else
   if (lstat(path.c_str(), &st) == 0) {
+#endif
     if (!overwrite) return option + ": would overwrite " + host::quoted(path) + " (use --overwrite)";
   } else if (errno != ENOENT && errno != ENOTDIR) {
     return option + ": cannot use " + host::quoted(path) + ": " + std::strerror(errno);
@@ -99,6 +103,9 @@ std::string checkOutputFile(const std::string& option, const std::string& path, 
 
 std::string checkRecording(const Options& options) {
   if (options.record.empty()) return "";
+#ifdef _WIN32
+  return "--record: recording is not available on Windows (record with the Linux build)";
+#endif
   if (findOnPath("ffmpeg").empty()) return NO_FFMPEG;
   return checkOutputFile("--record", options.record, options.overwrite);
 }

@@ -70,7 +70,7 @@ void FrameWriter::work() {
 
 void FrameWriter::writeFiles(const vpc::FrameImage& image) {
   std::string error;
-  if (dir_.fd() < 0)
+  if (dir_.openError() != 0)
     error = "--capture-dir: cannot open " + host::quoted(dirName_) + ": " + std::strerror(dir_.openError());
   if (image.hasRaw && vpc::includesRaw(kind_)) {
     std::array<uint8_t, 768> palette{};

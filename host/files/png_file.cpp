@@ -1,24 +1,16 @@
 #include "host/files/png_file.h"
 
-#include <libdeflate.h>
-
 #include <array>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "host/files/deflate.h"
 #include "host/files/whole_file.h"
 #include "host/process/quoting.h"
 
 namespace host {
 namespace {
-
-// At level 6 with the Up filter libdeflate encodes a rendered frame about
-// three times as fast as zlib at level 6 with adaptive filters, in an eighth
-// more bytes; zlib at its fastest level is no faster and half as large
-// again (docs/performance.md).
-constexpr int COMPRESSION_LEVEL = 6;
 
 // PNG's filter types: none, and each byte less the one above it.
 constexpr uint8_t FILTER_NONE = 0;
@@ -26,16 +18,6 @@ constexpr uint8_t FILTER_UP = 2;
 
 constexpr uint8_t COLOUR_RGB = 2;
 constexpr uint8_t COLOUR_INDEXED = 3;
-
-struct FreeCompressor {
-  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
-// One compressor for each encoding thread.
-libdeflate_compressor* compressor() {
-  thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> c(libdeflate_alloc_compressor(COMPRESSION_LEVEL));
-  return c.get();
-}
 
 void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
@@ -47,7 +29,7 @@ void putChunk(std::vector<uint8_t>& out, std::string_view type, std::span<const 
   const size_t typeAt = out.size();
   out.insert(out.end(), type.begin(), type.end());
   out.insert(out.end(), data.begin(), data.end());
-  putBigEndian(out, libdeflate_crc32(0, out.data() + typeAt, out.size() - typeAt));
+  putBigEndian(out, crc32({out.data() + typeAt, out.size() - typeAt}));
 }
 
 // The file around `filtered`, the picture's rows each led by its filter
@@ -55,18 +37,8 @@ void putChunk(std::vector<uint8_t>& out, std::string_view type, std::span<const 
 std::string writeFile(const std::string& path, IfExists ifExists, const Directory& dir, int width, int height,
                       uint8_t colourType, std::span<const uint8_t> palette, int transparentIndex,
                       std::span<const uint8_t> filtered) {
-  libdeflate_compressor* c = compressor();
-  if (c == nullptr) return "cannot write " + host::quoted(dir.shown(path)) + ": out of memory";
-  // Room for the worst case, never filled in advance: only the pages the
-  // compressor writes are ever touched.
-  thread_local std::unique_ptr<uint8_t[]> room;
-  thread_local size_t roomSize = 0;
-  const size_t bound = libdeflate_zlib_compress_bound(c, filtered.size());
-  if (roomSize < bound) {
-    room.reset(new uint8_t[bound]);
-    roomSize = bound;
-  }
-  const size_t compressed = libdeflate_zlib_compress(c, filtered.data(), filtered.size(), room.get(), roomSize);
+  const std::span<const uint8_t> compressed = zlibStream(filtered);
+  if (compressed.empty()) return "cannot write " + host::quoted(dir.shown(path)) + ": out of memory";
 
   static constexpr std::array<uint8_t, 8> SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
@@ -83,7 +55,7 @@ std::string writeFile(const std::string& path, IfExists ifExists, const Director
     alpha.back() = 0;
     putChunk(file, "tRNS", alpha);
   }
-  putChunk(file, "IDAT", {room.get(), compressed});
+  putChunk(file, "IDAT", compressed);
   putChunk(file, "IEND", {});
   return writeWholeFile(path, file, ifExists, dir);
 }

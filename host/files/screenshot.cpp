@@ -97,7 +97,7 @@ std::string screenshotDirectory(const Environment& env) {
   if (pictures.empty() || !std::filesystem::is_directory(pictures, e)) return ".";
   const std::filesystem::path dir = pictures / "fishtank";
   std::filesystem::create_directory(dir, e);
-  if (!std::filesystem::is_directory(dir, e) || access(dir.c_str(), W_OK | X_OK) != 0) return ".";
+  if (!std::filesystem::is_directory(dir, e) || access(dir.string().c_str(), W_OK | X_OK) != 0) return ".";
   return dir.string();
 }
 

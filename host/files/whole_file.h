@@ -4,11 +4,15 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/types.h>
 
 #include <cstdint>
 #include <span>
 #include <string>
+
+#ifdef _WIN32
+// Windows names every file by its path (host/files/win32/whole_file.cpp).
+#define AT_FDCWD (-100)
+#endif
 
 namespace host {
 
@@ -88,8 +92,8 @@ class TemporaryFile {
   int fd_ = -1;
   const Directory* dir_ = &Directory::current();
   std::string path_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  uint64_t device_ = 0;  // what tells this file from another
+  uint64_t inode_ = 0;
 };
 
 // Writes `bytes` as the file `path` in `dir`, whole or not at all. An error

@@ -1,15 +1,27 @@
 #include "host/headless/headless_stats.h"
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h.
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <cstdio>
 
 namespace host {
 
 uint64_t peakResidentKib() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return uint64_t(counters.PeakWorkingSetSize) / 1024;
+#else
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return uint64_t(usage.ru_maxrss);
+#endif
 }
 
 std::string headlessStatsLine(const HeadlessFigures& f) {

@@ -18,7 +18,7 @@ namespace {
 // The art sheet is always a PNG file, whatever it is called; a name that says
 // otherwise is a mistake.
 bool endsInPng(std::string_view file) {
-  return strcasecmp(std::filesystem::path(file).extension().c_str(), ".png") == 0;
+  return strcasecmp(std::filesystem::path(file).extension().string().c_str(), ".png") == 0;
 }
 
 std::string named(std::string_view option, std::string_view text, std::string& out, std::string_view what) {

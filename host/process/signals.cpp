@@ -1,5 +1,9 @@
 #include "host/process/signals.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <csignal>
 
@@ -9,6 +13,15 @@ namespace {
 std::atomic<int> g_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+#ifdef _WIN32
+// Ctrl+C, Ctrl+Break and a closing console come on a thread of their own and
+// are noted as SIGINT and SIGTERM. A second one while the first is still
+// being acted on is left to the system, which ends the process.
+BOOL WINAPI noteConsoleEvent(DWORD event) {
+  int none = 0;
+  return g_signal.compare_exchange_strong(none, event == CTRL_C_EVENT ? SIGINT : SIGTERM) ? TRUE : FALSE;
+}
+#else
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 // A second signal while the first is still being acted on ends the process
@@ -19,15 +32,20 @@ extern "C" void noteSignal(int signal) {
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
+#endif
 
 }  // namespace
 
 void installStopSignals() {
+#ifdef _WIN32
+  SetConsoleCtrlHandler(noteConsoleEvent, TRUE);
+#else
   struct sigaction action {};
   action.sa_handler = noteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int s : STOP_SIGNALS) sigaction(s, &action, nullptr);
+#endif
 }
 
 void requestStop(int signal) {

@@ -2,7 +2,15 @@
 // the run.
 #pragma once
 
+#include <csignal>
+
 #include "host/process/exit_codes.h"
+
+// Windows has no SIGPIPE; a closed pipe on standard output stops the run
+// under the number POSIX gives it.
+#ifndef SIGPIPE
+#define SIGPIPE 13
+#endif
 
 namespace host {
 

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -19,6 +22,12 @@ std::string g_error;
 }  // namespace
 
 bool openStandardStreams() {
+#ifdef _WIN32
+  // Windows has no numbers to reuse for a file opened first. What goes to
+  // standard output goes as written, without a carriage return added.
+  _setmode(STDOUT_FILENO, _O_BINARY);
+  return true;
+#else
   for (int fd = 0; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free number is `fd` itself: those below it are open.
@@ -29,6 +38,7 @@ bool openStandardStreams() {
     }
   }
   return true;
+#endif
 }
 
 bool writeStandardOutput(std::span<const uint8_t> bytes) {

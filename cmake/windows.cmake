@@ -1,0 +1,17 @@
+# The Windows program, cross-built by tools/windows.sh: the rooms of the
+# Linux program with the files of their win32/ folders, zlib for the PNG
+# files' deflate, and no SDL. Included by CMakeLists.txt after the portable
+# rooms.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+fishtank_host_room(files USES options run picture process)
+target_link_libraries(fishtank_host_files PRIVATE ZLIB::ZLIB bcrypt)
+fishtank_host_room(headless USES files options run picture process)
+target_link_libraries(fishtank_host_headless PRIVATE psapi)
+fishtank_host_room(cli ENTRY main.cpp USES headless files options run picture process LEFT_OUT window)
+target_compile_definitions(fishtank_host_cli PUBLIC FISHTANK_VERSION="${PROJECT_VERSION}")
+add_dependencies(fishtank_host_cli fishtank_revision)
+target_include_directories(fishtank_host_cli PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+
+add_executable(fishtank host/cli/main.cpp)
+target_link_libraries(fishtank PRIVATE fishtank_host_cli)

@@ -1,0 +1,227 @@
+// Windows: the directory is held by its name (Windows has no descriptors of
+// directories to name files relative to), a file is told from another by
+// its volume and number, and MoveFileEx renames without replacing unless
+// asked to.
+#include "host/files/whole_file.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+// After windows.h.
+#include <bcrypt.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "host/process/quoting.h"
+#include "host/process/standard_streams.h"
+
+namespace host {
+namespace {
+
+constexpr size_t RANDOM_LETTERS = 10;
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
+constexpr size_t NAME_MAX = 255;
+// A name stays a name when it is cut: no UTF-8 sequence is split.
+std::string cutToBytes(std::string name, size_t most) {
+  if (name.size() <= most) return name;
+  size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  name.resize(end);
+  return name;
+}
+
+// Random letters and digits, from the system's entropy. Should that fail,
+// the clock and a count stand in: the name is then guessable, but O_EXCL
+// still refuses whatever was planted under it.
+std::string randomLetters() {
+  static constexpr std::string_view ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<unsigned char, RANDOM_LETTERS> bytes{};
+  if (BCryptGenRandom(nullptr, bytes.data(), ULONG(bytes.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+    static std::atomic<uint64_t> counter{0};
+    uint64_t v = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ uint64_t(GetCurrentProcessId())
+                                                                                             << 40;
+    v += 0x9E3779B97F4A7C15u * ++counter;
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(v);
+      v = v >> 8 | v << 56;
+    }
+  }
+  std::string letters;
+  for (unsigned char b : bytes) letters += ALPHABET[b % ALPHABET.size()];
+  return letters;
+}
+
+std::string temporaryNameFor(const std::filesystem::path& path) {
+  const size_t room = NAME_MAX - 1 - TEMPORARY_MARK.size() - RANDOM_LETTERS;
+  std::string name = ".";
+  name += cutToBytes(path.filename().string(), room);
+  name += TEMPORARY_MARK;
+  name += randomLetters();
+  return (path.parent_path() / name).string();
+}
+
+// The volume and the file's number: what tells one file from another.
+struct Identity {
+  uint64_t device = 0, inode = 0;
+  bool known = false;
+};
+
+Identity identityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return {};
+  return {info.dwVolumeSerialNumber, uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow, true};
+}
+
+// The file under the name, not what a link there leads to.
+Identity identityAt(const std::string& path) {
+  const HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const Identity identity = identityOf(h);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return identity;
+}
+
+int moved(const std::string& from, const std::string& to, DWORD flags) {
+  if (MoveFileExA(from.c_str(), to.c_str(), flags)) return 0;
+  const DWORD e = GetLastError();
+  errno = e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+  return -1;
+}
+
+}  // namespace
+
+Directory::Directory(std::string path) : path_(std::move(path)) {
+  const DWORD attributes = GetFileAttributesA(path_.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) openError_ = ENOENT;
+}
+
+Directory::~Directory() = default;
+
+const Directory& Directory::current() {
+  static const Directory here;
+  return here;
+}
+
+std::string Directory::shown(const std::string& name) const { return path_.empty() ? name : path_ + "/" + name; }
+
+TemporaryFile::~TemporaryFile() { close(); }
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : fd_(other.fd_), dir_(other.dir_), path_(std::move(other.path_)), device_(other.device_), inode_(other.inode_) {
+  other.fd_ = -1;
+  other.path_.clear();
+}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    dir_ = other.dir_;
+    path_ = std::move(other.path_);
+    device_ = other.device_;
+    inode_ = other.inode_;
+    other.fd_ = -1;
+    other.path_.clear();
+  }
+  return *this;
+}
+
+std::string TemporaryFile::create(const std::string& path, const Directory& dir) {
+  close();
+  path_.clear();
+  dir_ = &dir;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const std::string name = temporaryNameFor(path);
+    const int fd =
+        _open(dir.shown(name).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      const int e = errno;
+      std::string message = "cannot create " + host::quoted(dir.shown(name)) + ": " + std::strerror(e);
+      errno = e;
+      return message;
+    }
+    const Identity identity = identityOf(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+    fd_ = fd;
+    path_ = name;
+    device_ = identity.device;
+    inode_ = identity.inode;
+    return "";
+  }
+  std::string message =
+      "cannot create a temporary file beside " + host::quoted(dir.shown(path)) + ": " + std::strerror(EEXIST);
+  errno = EEXIST;
+  return message;
+}
+
+bool TemporaryFile::close() {
+  if (fd_ < 0) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  return _close(fd) == 0;
+}
+
+bool TemporaryFile::nameHoldsIt() const {
+  if (path_.empty()) return false;
+  const Identity identity = identityAt(dir_->shown(path_));
+  return identity.known && identity.device == device_ && identity.inode == inode_;
+}
+
+std::string TemporaryFile::publish(const std::string& path, IfExists ifExists) {
+  if (!nameHoldsIt()) return host::quoted(dir_->shown(path_)) + " was replaced by another file";
+  const int done =
+      moved(dir_->shown(path_), dir_->shown(path), ifExists == IfExists::keep ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (done == 0) {
+    path_.clear();
+    return "";
+  }
+  if (errno == EEXIST) return FILE_EXISTS;
+  return "cannot name " + host::quoted(dir_->shown(path)) + ": " + std::strerror(errno);
+}
+
+std::string TemporaryFile::publishUnderFreeName(const std::string& path, std::string& error) {
+  constexpr int MOST = 999;
+  const std::filesystem::path p(path);
+  for (int n = 1; n <= MOST; ++n) {
+    std::filesystem::path name = p;
+    name.replace_filename(p.stem().string() + "-" + std::to_string(n) + p.extension().string());
+    error = publish(name.string(), IfExists::keep);
+    if (error.empty()) return name.string();
+    if (error != FILE_EXISTS) return "";
+  }
+  error = "no free name beside " + host::quoted(dir_->shown(path));
+  return "";
+}
+
+void TemporaryFile::discard() {
+  close();
+  if (nameHoldsIt()) DeleteFileA(dir_->shown(path_).c_str());
+  path_.clear();
+}
+
+std::string writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, IfExists ifExists,
+                           const Directory& dir) {
+  TemporaryFile file;
+  if (!file.create(path, dir).empty())
+    return "cannot write " + host::quoted(dir.shown(path)) + ": " + std::strerror(errno);
+  const bool written = writeAll(file.fd(), bytes);
+  const int writeErrno = errno;
+  const bool closed = file.close();
+  if (!written || !closed) {
+    const int e = !written ? writeErrno : errno;
+    file.discard();
+    return "cannot write " + host::quoted(dir.shown(path)) + ": " + std::strerror(e);
+  }
+  std::string e = file.publish(path, ifExists);
+  if (!e.empty()) file.discard();
+  return e;
+}
+
+}  // namespace host

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Cross-builds fishtank for 64-bit Windows with MinGW-w64 into build-windows/:
+# fishtank.exe, statically linked (no DLL beside it). Programs the build
+# runs go through Wine, in a Wine prefix of the build directory's own.
+# Installs what it needs when missing; the Linux build does not need it.
+#
+#   tools/windows.sh           build
+#   tools/windows.sh --test    build, then run the Windows tests under Wine
+#                              (they compare with build/fishtank: tools/setup.sh)
+#
+# FISHTANK_WINDOWS_BUILD_DIR is the build directory (default build-windows).
+set -eu
+
+PACKAGES="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64"
+
+root_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${FISHTANK_WINDOWS_BUILD_DIR:-$root_dir/build-windows}
+case "${1:-}" in
+  "" | --test) ;;
+  *)
+    echo "usage: tools/windows.sh [--test]" >&2
+    exit 2
+    ;;
+esac
+
+"$root_dir/tools/install_packages.sh" $PACKAGES
+
+. "$root_dir/tools/wine_env.sh"
+wine_env "$build_dir/wine"
+cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root_dir/cmake/mingw-w64.cmake" > /dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+
+[ "${1:-}" != --test ] || FISHTANK_WINDOWS_BUILD_DIR="$build_dir" exec "$root_dir/tools/windows_test.sh"
