@@ -3,10 +3,11 @@
 # made for them and removed after. Each prints "ok: WHAT" or "FAIL: WHAT:
 # why"; the exit code is the number of failures.
 #   tools/windows_test.sh   (FISHTANK_WINDOWS_BUILD_DIR, default build-windows;
-#                            FISHTANK_BINARY, the Linux program, default build/fishtank)
+#                            FISHTANK_BINARY, the Linux program, default build/fishtank;
+#                            FISHTANK_WINDOWS_TESTS, some of the tests by name)
 set -eu
 
-PACKAGES="python3"
+PACKAGES="python3 xvfb x11-utils x11-apps xdotool ffmpeg"
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_WINDOWS_BUILD_DIR:-$root_dir/build-windows}
@@ -24,7 +25,9 @@ work=$(mktemp -d)
 . "$root_dir/tools/wine_env.sh"
 wine_env "$work/prefix"
 wineserver=$(dirname "$(readlink -f "$WINE")")/wineserver
+xvfb=""
 finish() {
+  [ -z "$xvfb" ] || kill "$xvfb" 2> /dev/null || true
   "$wineserver" -k 2> /dev/null || true
   "$wineserver" -w 2> /dev/null || true
   rm -rf "$work"
@@ -69,6 +72,156 @@ test_record_refused() {
   fi
 }
 
-test_capture
-test_record_refused
+# An X display of our own, for the windows.
+start_display() {
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+    xvfb=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+      xdpyinfo > /dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    kill "$xvfb"
+    xvfb=""
+  done
+  echo "windows_test: cannot start Xvfb" >&2
+  exit 2
+}
+
+# The id of the visible window of class CLASS (Wine names it after the
+# program), waited for; fails when none appears.
+window_of_class() {
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --classname "^$1\$" 2> /dev/null | head -1)
+    [ -n "$id" ] && echo "$id" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until FILE says "paused at frame N".
+paused_at() {
+  for _ in $(seq 600); do
+    grep -q "paused at frame $2" "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The window's pixels as the X server shows them, as raw RGB in FILE.
+window_pixels() {
+  geometry=$(xwininfo -id "$1" | sed -n 's/^ *-geometry //p')
+  size=${geometry%%+*}
+  place=${geometry#*+}
+  xwd -root -silent > "$work/screen.xwd"
+  ffmpeg -loglevel error -y -i "$work/screen.xwd" \
+    -vf "crop=${size%x*}:${size#*x}:${place%+*}:${place#*+}" -f rawvideo -pix_fmt rgb24 "$2"
+}
+
+# Waits for child PID to end, at most SECONDS; sets `ended` to its exit
+# code, or to "hung" (and ends it). Not in a subshell: only the shell that
+# started a child can wait for it, and a child not waited for is never gone.
+wait_ended() {
+  ended=hung
+  for _ in $(seq $(($2 * 10))); do
+    if [ "$(ps -o stat= -p "$1" 2> /dev/null | cut -c1)" = Z ] || ! kill -0 "$1" 2> /dev/null; then
+      ended=0
+      wait "$1" || ended=$?
+      return
+    fi
+    sleep 0.1
+  done
+  kill "$1" 2> /dev/null || true
+  wait "$1" 2> /dev/null || true
+}
+
+# The pixels of the window of PROGRAM... (of class CLASS) paused at frame
+# 300 at 640x480, into FILE; the program's output in FILE.out.
+paused_window() {
+  class=$1 file=$2
+  shift 2
+  "$@" --scale 1 --pause-at 700 > "$file.out" 2>&1 &
+  pid=$!
+  if ! paused_at "$file.out" 700 || ! id=$(window_of_class "$class"); then
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+    return 1
+  fi
+  # The paused frame drawn once it has been taken in; a second look that
+  # agrees with the first finds it there.
+  window_pixels "$id" "$file"
+  for _ in $(seq 20); do
+    sleep 0.1
+    window_pixels "$id" "$file.again"
+    cmp -s "$file" "$file.again" && break
+    mv "$file.again" "$file"
+  done
+  kill "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+}
+
+# Wine's window and the Linux window, each paused at the same frame at
+# 640x480: the same scaling of the same picture, pixel for pixel.
+test_window_picture() {
+  if ! paused_window fishtank.exe "$work/wine.rgb" "$WINE" "$exe" || ! paused_window fishtank "$work/linux.rgb" "$linux"; then
+    fail "window picture" "no paused window: $(cat "$work/wine.rgb.out" "$work/linux.rgb.out" 2> /dev/null)"
+  elif [ "$(stat -c %s "$work/wine.rgb")" -eq $((640 * 480 * 3)) ] && cmp -s "$work/wine.rgb" "$work/linux.rgb"; then
+    ok "window picture: frame 700 in Wine's window is the Linux window's, pixel for pixel"
+  else
+    fail "window picture" "the pictures differ"
+  fi
+}
+
+# The geometry of window ID, as WIDTHxHEIGHT+X+Y.
+geometry_of() { xwininfo -id "$1" | sed -n 's/^ *-geometry //p'; }
+
+# Waits until window ID has GEOMETRY.
+has_geometry() {
+  for _ in $(seq 50); do
+    [ "$(geometry_of "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The keys, as the X server sends them to Wine: F11 fills the screen and
+# gives the window back, P resumes the paused aquarium, Esc ends it, and
+# the show then runs to its end and closes the window (exit 0).
+test_window_keys() {
+  "$WINE" "$exe" --scale 1 --pause-at 700 --exit-at-end=0 > "$work/keys.out" 2>&1 &
+  pid=$!
+  if ! paused_at "$work/keys.out" 700 || ! id=$(window_of_class fishtank.exe); then
+    kill "$pid" 2> /dev/null || true
+    fail "window keys" "no paused window: $(cat "$work/keys.out")"
+    return
+  fi
+  xdotool windowfocus --sync "$id"
+  windowed=$(geometry_of "$id")
+  xdotool key F11
+  has_geometry "$id" 1280x1024+0+0 && full=yes || full="no, $(geometry_of "$id")"
+  xdotool key F11
+  has_geometry "$id" "$windowed" && back=yes || back="no, $(geometry_of "$id")"
+  xdotool windowfocus --sync "$id"  # a window made again has lost the focus, with no window manager to give it back
+  xdotool key p
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowname "$id")" = fishtank ] && break  # no longer "paused"
+    sleep 0.1
+  done
+  xdotool key Escape
+  wait_ended "$pid" 60
+  if [ "$full" = yes ] && [ "$back" = yes ] && [ "$ended" = 0 ]; then
+    ok "window keys: F11 fills the screen and gives the window back; Esc ends the aquarium"
+  else
+    fail "window keys" "fullscreen: $full; windowed again: $back; after Esc: $ended"
+  fi
+}
+
+# Wine finds its display when it starts, and a program's first window
+# needs the prefix made, before the first test.
+start_display
+"$WINE" wineboot --init > /dev/null 2>&1
+"$wineserver" -w
+for t in ${FISHTANK_WINDOWS_TESTS:-capture record_refused window_picture window_keys}; do "test_$t"; done
 exit "$failures"

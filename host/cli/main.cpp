@@ -17,6 +17,9 @@
 #ifdef FISHTANK_HAVE_WINDOW
 #include "host/window/window.h"
 #endif
+#ifdef _WIN32
+#include "host/win32/win32_window.h"
+#endif
 
 namespace {
 
@@ -62,13 +65,18 @@ int main(int argc, char** argv) {
 
   if (std::string e = host::checkCaptureDir(options); !e.empty()) return usageError(e);
   if (std::string e = host::checkRecording(options); !e.empty()) return usageError(e);
+#ifndef _WIN32
   // Output to a closed pipe (DOS output, ffmpeg) is an error to handle, not
   // a reason to die.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   host::installStopSignals();
   if (options.headless) return host::runHeadless(options);
 #ifdef FISHTANK_HAVE_WINDOW
   return host::runWindow(options, processStart);
+#elif defined(_WIN32)
+  (void)processStart;
+  return host::runWin32Window(options);
 #else
   (void)processStart;
   std::fprintf(stderr, "fishtank: this build has no window; use --headless\n");

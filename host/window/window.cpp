@@ -22,7 +22,7 @@
 #include "host/process/signals.h"
 #include "host/process/test_deadlines.h"
 #include "host/window/gpu_probe.h"
-#include "host/window/live_machine.h"
+#include "host/live/live_machine.h"
 #include "host/window/presenter.h"
 #include "host/window/saver_target.h"
 #include "host/window/window_display.h"

@@ -1,4 +1,4 @@
-#include "host/window/live_machine.h"
+#include "host/live/live_machine.h"
 
 #include <cstdio>
 

@@ -1,0 +1,301 @@
+#include "host/win32/win32_window.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/files/run_outputs.h"
+#include "host/files/screenshot.h"
+#include "host/live/live_machine.h"
+#include "host/process/signals.h"
+#include "host/win32/win32_keys.h"
+#include "host/win32/win32_presenter.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int BASE_WIDTH = 640, BASE_HEIGHT = 480;
+// The window's thread wakes at least this often to notice signals.
+constexpr auto EVENT_WAIT = std::chrono::milliseconds(20);
+constexpr const wchar_t* CLASS_NAME = L"fishtank";
+
+// Per-monitor DPI awareness where the system has it (Windows 10 1703 on):
+// the window is sized in the monitor's pixels, never stretched by Windows.
+void becomeDpiAware() {
+  using SetContext = BOOL(WINAPI*)(HANDLE);
+  const HMODULE user = GetModuleHandleW(L"user32.dll");
+  const auto set =
+      reinterpret_cast<SetContext>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")));
+  if (set != nullptr) set(reinterpret_cast<HANDLE>(-4));  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+}
+
+UINT dpiOf(HWND window) {
+  using GetDpi = UINT(WINAPI*)(HWND);
+  const auto get = reinterpret_cast<GetDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  const UINT dpi = get != nullptr ? get(window) : 0;
+  return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+// A waitable timer of high resolution where the system has one (Windows 10
+// 1803 on), else an ordinary one with the system's timer at 1 ms.
+HANDLE makeTimer() {
+  HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* CREATE_WAITABLE_TIMER_HIGH_RESOLUTION */,
+                                        TIMER_ALL_ACCESS);
+  if (timer != nullptr) return timer;
+  timeBeginPeriod(1);
+  return CreateWaitableTimerW(nullptr, TRUE, nullptr);
+}
+
+class Win32Window {
+ public:
+  explicit Win32Window(const Options& options) : options_(options), outputs_(options), timer_(makeTimer()) {
+    presenter_.setLook(scaling_, scanlines_);
+  }
+
+  ~Win32Window() {
+    if (window_ != nullptr) DestroyWindow(window_);
+    if (timer_ != nullptr) CloseHandle(timer_);
+  }
+
+  int run() {
+    if (std::string e = open(); !e.empty()) {
+      std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
+      return EXIT_NO_DISPLAY;
+    }
+    if (std::string e = outputs_.start(); !e.empty()) {
+      std::fprintf(stderr, "fishtank: %s\n", e.c_str());
+      return EXIT_OUTPUT_FAILED;
+    }
+    LiveMachine machine(options_, outputs_, [this] { frameReady_ = true; });
+    machine_ = &machine;
+    machine.runHere([this](Clock::time_point until) { idle(until); });
+    int code = machine.join();
+    const std::string error = outputs_.finish();
+    if (!error.empty()) {
+      std::fprintf(stderr, "fishtank: %s\n", error.c_str());
+      code = EXIT_OUTPUT_FAILED;
+    }
+    machine_ = nullptr;
+    return code;
+  }
+
+ private:
+  std::string open() {
+    becomeDpiAware();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.lpszClassName = CLASS_NAME;
+    RegisterClassExW(&wc);
+    window_ = CreateWindowExW(0, CLASS_NAME, L"fishtank", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, BASE_WIDTH,
+                              BASE_HEIGHT, nullptr, nullptr, wc.hInstance, this);
+    if (window_ == nullptr) return "CreateWindowEx failed (error " + std::to_string(GetLastError()) + ")";
+    // The client area at 4:3, in the monitor's pixels.
+    const int scale = options_.scale.value_or(1);
+    const UINT dpi = dpiOf(window_);
+    RECT r{0, 0, MulDiv(BASE_WIDTH * scale, int(dpi), USER_DEFAULT_SCREEN_DPI),
+           MulDiv(BASE_HEIGHT * scale, int(dpi), USER_DEFAULT_SCREEN_DPI)};
+    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    if (options_.fullscreen) toggleFullscreen();
+    return "";
+  }
+
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+      SetWindowLongPtrW(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr && self->window_ == window) return self->handle(message, w, l);
+    return DefWindowProcW(window, message, w, l);
+  }
+
+  LRESULT handle(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+      case WM_PAINT: presenter_.paint(window_); return 0;
+      case WM_ERASEBKGND: return 1;  // the bitmap covers the whole client area
+      case WM_SIZE:
+        presenter_.resize(LOWORD(l), HIWORD(l));
+        exposed_ = true;
+        return 0;
+      case WM_DPICHANGED: {
+        const RECT* r = reinterpret_cast<const RECT*>(l);
+        SetWindowPos(window_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+      }
+      case WM_CLOSE:
+        if (machine_ != nullptr) machine_->stop(0);
+        return 0;
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYUP: key(w, l, message == WM_KEYDOWN || message == WM_SYSKEYDOWN); return 0;
+      case WM_SYSCHAR: return 0;  // Alt+Enter is ours, and beeps nothing
+      default: return DefWindowProcW(window_, message, w, l);
+    }
+  }
+
+  void key(WPARAM virtualKey, LPARAM data, bool down) {
+    if (machine_ == nullptr) return;
+    const bool repeat = down && (data >> 30 & 1) != 0;
+    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const HostKey host = down ? hostKey(virtualKey, alt, shift, machine_->pausedAt().has_value()) : HostKey::none;
+    if (host != HostKey::none) {
+      heldHostKeys_.insert(virtualKey);
+      if (!repeat || host == HostKey::step) hostKeyPressed(host);
+      return;
+    }
+    if (!down && heldHostKeys_.erase(virtualKey) > 0) return;
+    if (repeat) return;
+    if (machine_->programEnded()) {
+      if (down) machine_->stop(machine_->programCode());  // any key leaves the DOS prompt
+      return;
+    }
+    const std::vector<uint8_t> codes = setOneCodes(data, !down);
+    machine_->queueKeys(codes);
+  }
+
+  void hostKeyPressed(HostKey key) {
+    switch (key) {
+      case HostKey::fullscreen: toggleFullscreen(); break;
+      case HostKey::screenshot: screenshotWanted_ = true; break;  // taken with the next picture offered
+      case HostKey::pause: machine_->togglePause(); break;
+      case HostKey::step: machine_->step(); break;
+      case HostKey::keys: std::fprintf(stderr, "fishtank: %s\n", KEYS_HELP); break;
+      case HostKey::scaling:
+        scaling_ = nextScaling(scaling_);
+        changeLook();
+        break;
+      case HostKey::scanlines:
+        scanlines_ = !scanlines_;
+        changeLook();
+        break;
+      case HostKey::none: break;
+    }
+  }
+
+  void changeLook() {
+    presenter_.setLook(scaling_, scanlines_);
+    exposed_ = true;
+  }
+
+  // Fullscreen on the window's monitor: a frameless window over all of it.
+  void toggleFullscreen() {
+    const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
+    if ((style & WS_OVERLAPPEDWINDOW) != 0) {
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      if (!GetWindowPlacement(window_, &placement_) ||
+          !GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return;
+      SetWindowLongPtrW(window_, GWL_STYLE, (style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+      const RECT& m = monitor.rcMonitor;
+      SetWindowPos(window_, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                   SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    } else {
+      SetWindowLongPtrW(window_, GWL_STYLE, (style & ~WS_POPUP) | WS_OVERLAPPEDWINDOW);
+      SetWindowPlacement(window_, &placement_);
+      SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    }
+  }
+
+  // While the machine waits for its next frame: shows the frame just
+  // scanned, handles the messages that came meanwhile, and sleeps on the
+  // timer until the frame is due or a message comes.
+  void idle(Clock::time_point until) {
+    if (frameReady_ || exposed_ || screenshotWanted_) show();
+    for (MSG m; PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);) {
+      if (m.message == WM_QUIT) machine_->stop(0);
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
+    const auto wait = std::min(until - Clock::now(), Clock::duration(EVENT_WAIT));
+    if (wait <= Clock::duration::zero()) return;
+    LARGE_INTEGER due;
+    due.QuadPart = -std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count() / 100;  // relative, 100 ns
+    if (due.QuadPart == 0 || !SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) return;
+    MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+
+  void show() {
+    frameReady_ = false;
+    const bool everything = exposed_ || presenter_.needsEverything();
+    exposed_ = false;
+    machine_->present(
+        [this](const FrameView& frame) {
+          if (frames_++ == 0) ShowWindow(window_, SW_SHOW);
+          presenter_.update(frame, window_);
+          if (!screenshotWanted_) return;
+          shot_.assign(frame.rgb.begin(), frame.rgb.end());
+          shotW_ = frame.width;
+          shotH_ = frame.height;
+        },
+        everything || screenshotWanted_);
+    if (screenshotWanted_ && !shot_.empty()) {
+      screenshotWanted_ = false;
+      screenshot();
+    }
+    updateTitle();
+  }
+
+  void screenshot() {
+    const ScreenshotResult r = saveScreenshot(RgbPicture{shotW_, shotH_, shot_}, screenshotDirectory());
+    shot_ = {};
+    if (!r.error.empty()) {
+      std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
+    } else {
+      std::fprintf(stderr, "fishtank: saved %s and %s\n", r.scaledPath.c_str(), r.nativePath.c_str());
+    }
+  }
+
+  void updateTitle() {
+    const std::optional<uint64_t> paused = machine_->pausedAt();
+    if (paused == shownPause_) return;
+    shownPause_ = paused;
+    const std::wstring title = paused ? L"fishtank (paused at frame " + std::to_wstring(*paused) + L")" : L"fishtank";
+    SetWindowTextW(window_, title.c_str());
+    if (paused) std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(*paused));
+  }
+
+  const Options& options_;
+  RunOutputs outputs_;
+  HANDLE timer_;
+  HWND window_ = nullptr;
+  Win32Presenter presenter_;
+  LiveMachine* machine_ = nullptr;
+  Scaling scaling_ = options_.scaling;
+  bool scanlines_ = options_.scanlines;
+  bool frameReady_ = false;
+  bool exposed_ = true;
+  bool screenshotWanted_ = false;
+  uint64_t frames_ = 0;
+  std::vector<uint32_t> shot_;
+  int shotW_ = 0, shotH_ = 0;
+  WINDOWPLACEMENT placement_{sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
+  std::optional<uint64_t> shownPause_;
+  std::set<WPARAM> heldHostKeys_;
+};
+
+}  // namespace
+
+int runWin32Window(const Options& options) {
+  Win32Window window(options);
+  return window.run();
+}
+
+}  // namespace host
