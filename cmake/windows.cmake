@@ -12,7 +12,7 @@ fishtank_host_room(live USES files options run picture process)
 # The window: GDI, and the system's timer at 1 ms where it has no
 # high-resolution waitable timer.
 fishtank_host_room(win32 USES live files options run picture process)
-target_link_libraries(fishtank_host_win32 PRIVATE gdi32 winmm)
+target_link_libraries(fishtank_host_win32 PRIVATE gdi32 winmm advapi32)
 fishtank_host_room(cli ENTRY main.cpp USES win32 headless files options run picture process
                    LEFT_OUT window)
 target_compile_definitions(fishtank_host_cli PUBLIC FISHTANK_VERSION="${PROJECT_VERSION}")
@@ -21,3 +21,11 @@ target_include_directories(fishtank_host_cli PRIVATE ${CMAKE_CURRENT_BINARY_DIR}
 
 add_executable(fishtank host/cli/main.cpp)
 target_link_libraries(fishtank PRIVATE fishtank_host_cli)
+# The screensaver: the same program for the GUI subsystem (no console window
+# opens when Windows starts it), under the name Windows finds screensavers by.
+add_executable(fishtank_saver WIN32 host/cli/main.cpp)
+target_link_libraries(fishtank_saver PRIVATE fishtank_host_cli)
+set_target_properties(fishtank_saver PROPERTIES OUTPUT_NAME fishtank SUFFIX .scr)
+
+# For the tests: a window that stands in for Screen Saver Settings' preview.
+add_executable(preview_host tests/windows/preview_host.cpp)

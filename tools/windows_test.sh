@@ -13,6 +13,7 @@ root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_WINDOWS_BUILD_DIR:-$root_dir/build-windows}
 linux=${FISHTANK_BINARY:-$root_dir/build/fishtank}
 exe=$build_dir/fishtank.exe
+scr=$build_dir/fishtank.scr
 for f in "$exe" "$linux"; do
   [ -x "$f" ] || {
     echo "windows_test: no $f (tools/windows.sh builds the one, tools/setup.sh the other)" >&2
@@ -36,9 +37,9 @@ trap finish EXIT
 trap 'exit 130' INT TERM
 
 failures=0
-ok() { echo "ok: $1"; }
+ok() { printf "ok: %s\n" "$1"; }
 fail() {
-  echo "FAIL: $1: $2"
+  printf "FAIL: %s: %s\n" "$1" "$2"
   failures=$((failures + 1))
 }
 
@@ -218,10 +219,75 @@ test_window_keys() {
   fi
 }
 
+# "/p HWND" in a window of another program (tests/windows/preview_host.cpp):
+# the saver's window fills it, follows its size, and ends with exit code 0
+# when the window goes.
+test_saver_preview() {
+  printf 'preview 300x150 saver 300x150 shown\npreview 150x300 saver 150x300 shown\nended 0\n' > "$work/preview.expected"
+  "$WINE" "$build_dir/preview_host.exe" "$scr" 2> /dev/null | tr -d '\r' > "$work/preview.out" || true
+  if cmp -s "$work/preview.expected" "$work/preview.out"; then
+    ok "saver preview: fills the preview window, follows its size, ends with it"
+  else
+    fail "saver preview" "$(tr '\n' ';' < "$work/preview.out")"
+  fi
+}
+
+# "/s": over the whole screen; a 1-pixel move of the pointer does not end
+# it, a large one does; so does a key. "-S" is "/s" too.
+test_saver_fullscreen() {
+  xdotool mousemove 600 500
+  "$WINE" "$scr" /s > /dev/null 2>&1 &
+  pid=$!
+  if ! id=$(window_of_class fishtank.scr) || ! has_geometry "$id" 1280x1024+0+0; then
+    kill "$pid" 2> /dev/null || true
+    fail "saver fullscreen" "no window over the screen"
+    return
+  fi
+  xdotool mousemove_relative 1 0
+  sleep 1  # time to end, were a pixel enough
+  kill -0 "$pid" 2> /dev/null && small=kept || small=ended
+  xdotool mousemove_relative 40 30
+  wait_ended "$pid" 10
+  moved=$ended
+  "$WINE" "$scr" -S > /dev/null 2>&1 &
+  pid=$!
+  window_of_class fishtank.scr > /dev/null && xdotool windowfocus --sync "$(window_of_class fishtank.scr)" key a
+  wait_ended "$pid" 10
+  if [ "$small" = kept ] && [ "$moved" = 0 ] && [ "$ended" = 0 ]; then
+    ok "saver fullscreen: over the screen; a 1-pixel move keeps it, a large one ends it, and so does a key"
+  else
+    fail "saver fullscreen" "after 1 pixel: $small; after a large move: $moved; after a key: $ended"
+  fi
+}
+
+# "/c": the settings dialog stores what is chosen under
+# HKCU\Software\fishtank, where "/s" and "/p" read it.
+test_saver_settings() {
+  "$WINE" "$scr" /c > /dev/null 2>&1 &
+  pid=$!
+  if ! id=$(xdotool search --sync --onlyvisible --name '^fishtank screensaver$' 2> /dev/null | head -1); then
+    kill "$pid" 2> /dev/null || true
+    fail "saver settings" "no dialog"
+    return
+  fi
+  xdotool windowfocus --sync "$id"
+  # The scaling list has the focus: one down from "sharp" is "integer";
+  # Tab, Space ticks the scan lines; Return is OK.
+  xdotool key Down Tab space Return
+  wait_ended "$pid" 10
+  "$WINE" reg query 'HKCU\Software\fishtank' 2> /dev/null | tr -d '\r' > "$work/settings.out"
+  if [ "$ended" = 0 ] && grep -q 'Scaling *REG_SZ *integer' "$work/settings.out" &&
+    grep -q 'Scanlines *REG_DWORD *0x1' "$work/settings.out"; then
+    ok "saver settings: the dialog stores the scaling and the scan lines in the registry"
+  else
+    fail "saver settings" "exit $ended; the registry says: $(tr '\n' ';' < "$work/settings.out")"
+  fi
+}
+
 # Wine finds its display when it starts, and a program's first window
 # needs the prefix made, before the first test.
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-capture record_refused window_picture window_keys}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-capture record_refused window_picture window_keys saver_preview saver_fullscreen saver_settings}; do "test_$t"; done
 exit "$failures"

@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
   if (!host::openStandardStreams()) return host::EXIT_OUTPUT_FAILED;
   const auto processStart = std::chrono::steady_clock::now();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+#ifdef _WIN32
+  // Started by Windows as a screensaver (fishtank.scr).
+  if (const auto saver = host::saverArguments(argv[0], args)) return host::runWin32Saver(*saver);
+#endif
   const host::ParseResult parsed = host::parseCommandLine(args);
   if (!parsed.ok()) return usageError(parsed.error);
   const host::Options& options = parsed.options;

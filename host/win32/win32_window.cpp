@@ -13,6 +13,7 @@
 #include "host/files/screenshot.h"
 #include "host/live/live_machine.h"
 #include "host/process/signals.h"
+#include "host/win32/saver_settings.h"
 #include "host/win32/win32_keys.h"
 #include "host/win32/win32_presenter.h"
 
@@ -25,6 +26,30 @@ constexpr int BASE_WIDTH = 640, BASE_HEIGHT = 480;
 // The window's thread wakes at least this often to notice signals.
 constexpr auto EVENT_WAIT = std::chrono::milliseconds(20);
 constexpr const wchar_t* CLASS_NAME = L"fishtank";
+constexpr const wchar_t* BLACK_CLASS_NAME = L"fishtank black";
+// How far the pointer moves before it ends the screensaver: a window that
+// appears under the pointer is told where it is, which is no motion.
+constexpr int SAVER_MOTION = 4;
+
+// Where the show goes: a window of its own, the screensaver over the
+// primary monitor, or the preview inside another program's window.
+struct Target {
+  SaverRun saver = SaverRun::none;
+  HWND parent = nullptr;
+};
+
+// Black popups over every monitor but the primary one.
+BOOL CALLBACK blackenMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM windows) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info) || (info.dwFlags & MONITORINFOF_PRIMARY) != 0) return TRUE;
+  const RECT& r = info.rcMonitor;
+  const HWND black =
+      CreateWindowExW(WS_EX_TOPMOST, BLACK_CLASS_NAME, L"", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                      r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (black != nullptr) reinterpret_cast<std::vector<HWND>*>(windows)->push_back(black);
+  return TRUE;
+}
 
 // Per-monitor DPI awareness where the system has it (Windows 10 1703 on):
 // the window is sized in the monitor's pixels, never stretched by Windows.
@@ -56,11 +81,13 @@ HANDLE makeTimer() {
 
 class Win32Window {
  public:
-  explicit Win32Window(const Options& options) : options_(options), outputs_(options), timer_(makeTimer()) {
+  Win32Window(const Options& options, Target target)
+      : options_(options), target_(target), outputs_(options), timer_(makeTimer()) {
     presenter_.setLook(scaling_, scanlines_);
   }
 
   ~Win32Window() {
+    for (HWND black : blackWindows_) DestroyWindow(black);
     if (window_ != nullptr) DestroyWindow(window_);
     if (timer_ != nullptr) CloseHandle(timer_);
   }
@@ -98,6 +125,8 @@ class Win32Window {
     wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
     wc.lpszClassName = CLASS_NAME;
     RegisterClassExW(&wc);
+    if (target_.saver == SaverRun::preview) return openPreview(wc.hInstance);
+    if (target_.saver == SaverRun::fullscreen) return openSaver(wc);
     window_ = CreateWindowExW(0, CLASS_NAME, L"fishtank", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, BASE_WIDTH,
                               BASE_HEIGHT, nullptr, nullptr, wc.hInstance, this);
     if (window_ == nullptr) return "CreateWindowEx failed (error " + std::to_string(GetLastError()) + ")";
@@ -112,6 +141,72 @@ class Win32Window {
     return "";
   }
 
+  // A child filling the preview window's client area.
+  std::string openPreview(HINSTANCE instance) {
+    if (!IsWindow(target_.parent)) return "no such window for the preview";
+    RECT r{};
+    GetClientRect(target_.parent, &r);
+    parentSize_ = r;
+    window_ = CreateWindowExW(0, CLASS_NAME, L"fishtank", WS_CHILD, 0, 0, r.right, r.bottom, target_.parent, nullptr,
+                              instance, this);
+    if (window_ == nullptr) return "CreateWindowEx failed (error " + std::to_string(GetLastError()) + ")";
+    presenter_.resize(r.right, r.bottom);
+    return "";
+  }
+
+  // Over the primary monitor, topmost, without a pointer; the other
+  // monitors black.
+  std::string openSaver(WNDCLASSEXW wc) {
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.hIcon = nullptr;
+    wc.lpszClassName = BLACK_CLASS_NAME;
+    RegisterClassExW(&wc);
+    EnumDisplayMonitors(nullptr, nullptr, blackenMonitor, reinterpret_cast<LPARAM>(&blackWindows_));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& m = monitor.rcMonitor;
+    window_ = CreateWindowExW(WS_EX_TOPMOST, CLASS_NAME, L"fishtank", WS_POPUP, m.left, m.top, m.right - m.left,
+                              m.bottom - m.top, nullptr, nullptr, wc.hInstance, this);
+    if (window_ == nullptr) return "CreateWindowEx failed (error " + std::to_string(GetLastError()) + ")";
+    presenter_.resize(m.right - m.left, m.bottom - m.top);
+    ShowCursor(FALSE);
+    return "";
+  }
+
+  // Whatever the user does ends the screensaver; the preview only ends
+  // with its window.
+  bool endsSaver(UINT message, LPARAM l) {
+    if (target_.saver != SaverRun::fullscreen) return false;
+    switch (message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN: return true;
+      case WM_MOUSEMOVE: {
+        const POINT p{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+        if (!pointer_) pointer_ = p;
+        return std::abs(p.x - pointer_->x) + std::abs(p.y - pointer_->y) >= SAVER_MOTION;
+      }
+      default: return false;
+    }
+  }
+
+  // The preview follows its window's size, and ends when it goes.
+  void followPreview() {
+    if (target_.saver != SaverRun::preview) return;
+    RECT r{};
+    if (!IsWindow(target_.parent) || !GetClientRect(target_.parent, &r)) {
+      machine_->stop(0);
+      return;
+    }
+    if (r.right == parentSize_.right && r.bottom == parentSize_.bottom) return;
+    parentSize_ = r;
+    SetWindowPos(window_, nullptr, 0, 0, r.right, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
       SetWindowLongPtrW(window, GWLP_USERDATA,
@@ -123,6 +218,10 @@ class Win32Window {
   }
 
   LRESULT handle(UINT message, WPARAM w, LPARAM l) {
+    if (target_.saver != SaverRun::none && machine_ != nullptr) {
+      if (endsSaver(message, l)) machine_->stop(0);
+      if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) return 0;
+    }
     switch (message) {
       case WM_PAINT: presenter_.paint(window_); return 0;
       case WM_ERASEBKGND: return 1;  // the bitmap covers the whole client area
@@ -223,6 +322,7 @@ class Win32Window {
       TranslateMessage(&m);
       DispatchMessageW(&m);
     }
+    followPreview();
     if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
     const auto wait = std::min(until - Clock::now(), Clock::duration(EVENT_WAIT));
     if (wait <= Clock::duration::zero()) return;
@@ -273,7 +373,11 @@ class Win32Window {
   }
 
   const Options& options_;
+  Target target_;
   RunOutputs outputs_;
+  std::vector<HWND> blackWindows_;
+  std::optional<POINT> pointer_;
+  RECT parentSize_{};
   HANDLE timer_;
   HWND window_ = nullptr;
   Win32Presenter presenter_;
@@ -294,7 +398,26 @@ class Win32Window {
 }  // namespace
 
 int runWin32Window(const Options& options) {
-  Win32Window window(options);
+  Win32Window window(options, {});
+  return window.run();
+}
+
+int runWin32Saver(const SaverArguments& saver) {
+  switch (saver.run) {
+    case SaverRun::settings:
+      return runSaverSettingsDialog(reinterpret_cast<HWND>(static_cast<uintptr_t>(saver.window)));
+    case SaverRun::none: std::fprintf(stderr, "fishtank: /p: needs the preview's window\n"); return EXIT_USAGE;
+    case SaverRun::fullscreen:
+    case SaverRun::preview: break;
+  }
+  // The show goes on until the user comes back; should it end, so does the
+  // screensaver.
+  const SaverSettings settings = loadSaverSettings();
+  Options options;
+  options.scaling = settings.scaling;
+  options.scanlines = settings.scanlines;
+  options.exitAtEnd = 0;
+  Win32Window window(options, {saver.run, reinterpret_cast<HWND>(static_cast<uintptr_t>(saver.window))});
   return window.run();
 }
 

@@ -1,0 +1,26 @@
+// The screensaver's settings, under HKCU\Software\fishtank: "Scaling"
+// (sharp, integer or nearest) and "Scanlines" (0 or 1). The settings
+// dialog writes them; the screensaver and its preview read them.
+#pragma once
+
+#include <windows.h>
+
+#include "host/picture/scaling.h"
+
+namespace host {
+
+struct SaverSettings {
+  Scaling scaling = Scaling::sharp;
+  bool scanlines = false;
+};
+
+// What is stored; the defaults for what is not, or not readable.
+SaverSettings loadSaverSettings();
+// False when the registry refused.
+bool storeSaverSettings(const SaverSettings& settings);
+
+// The settings dialog, owned by `owner` (or none); stores what the user
+// chose with OK. The process's exit code.
+int runSaverSettingsDialog(HWND owner);
+
+}  // namespace host
