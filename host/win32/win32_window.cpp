@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "host/files/run_outputs.h"
 #include "host/files/screenshot.h"
+#include "host/live/key_route.h"
 #include "host/live/live_machine.h"
 #include "host/process/signals.h"
 #include "host/win32/saver_settings.h"
@@ -252,19 +252,8 @@ class Win32Window {
     const bool repeat = down && (data >> 30 & 1) != 0;
     const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const HostKey host = down ? hostKey(virtualKey, alt, shift, machine_->pausedAt().has_value()) : HostKey::none;
-    if (host != HostKey::none) {
-      heldHostKeys_.insert(virtualKey);
-      if (!repeat || host == HostKey::step) hostKeyPressed(host);
-      return;
-    }
-    if (!down && heldHostKeys_.erase(virtualKey) > 0) return;
-    if (repeat) return;
-    if (machine_->programEnded()) {
-      if (down) machine_->stop(machine_->programCode());  // any key leaves the DOS prompt
-      return;
-    }
     const std::vector<uint8_t> codes = setOneCodes(data, !down);
-    machine_->queueKeys(codes);
+    hostKeyPressed(keyRoute_.key(*machine_, uint32_t(virtualKey), down, repeat, host, codes));
   }
 
   void hostKeyPressed(HostKey key) {
@@ -392,7 +381,7 @@ class Win32Window {
   int shotW_ = 0, shotH_ = 0;
   WINDOWPLACEMENT placement_{sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
   std::optional<uint64_t> shownPause_;
-  std::set<WPARAM> heldHostKeys_;
+  KeyRoute keyRoute_;
 };
 
 }  // namespace

@@ -11,18 +11,18 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/files/run_outputs.h"
 #include "host/files/screenshot.h"
+#include "host/live/key_route.h"
+#include "host/live/live_machine.h"
 #include "host/options/options.h"
 #include "host/process/signals.h"
 #include "host/process/test_deadlines.h"
 #include "host/window/gpu_probe.h"
-#include "host/live/live_machine.h"
 #include "host/window/presenter.h"
 #include "host/window/saver_target.h"
 #include "host/window/window_display.h"
@@ -348,19 +348,8 @@ class Window {
     const SDL_Scancode code = k.keysym.scancode;
     const bool down = k.type == SDL_KEYDOWN;
     const HostKey host = down ? hostKey(code, k.keysym.mod, machine_->pausedAt().has_value()) : HostKey::none;
-    if (host != HostKey::none) {
-      heldHostKeys_.insert(code);
-      if (!k.repeat || host == HostKey::step) hostKeyPressed(host);
-      return;
-    }
-    if (!down && heldHostKeys_.erase(code) > 0) return;
-    if (k.repeat) return;
-    if (machine_->programEnded()) {
-      if (down) machine_->stop(machine_->programCode());  // any key leaves the DOS prompt
-      return;
-    }
     const std::vector<uint8_t> codes = setOneCodes(code, !down);
-    machine_->queueKeys(codes);
+    hostKeyPressed(keyRoute_.key(*machine_, uint32_t(code), down, k.repeat != 0, host, codes));
   }
 
   void hostKeyPressed(HostKey key) {
@@ -501,7 +490,7 @@ class Window {
   // Input.
   std::optional<SDL_Point> pointer_;  // where the pointer was when the grace ended
   const std::chrono::milliseconds saverGrace_ = testScaled(SAVER_GRACE);
-  std::set<SDL_Scancode> heldHostKeys_;
+  KeyRoute keyRoute_;
 };
 
 }  // namespace
