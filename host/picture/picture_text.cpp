@@ -80,6 +80,8 @@ TextImage drawTextBlock(const TextBlock& block, Rect area) {
 
 uint32_t blendOver(uint32_t argb, uint32_t under) {
   const uint32_t a = argb >> 24;
+  if (a == 255) return argb & 0xFFFFFF;
+  if (a == 0) return under & 0xFFFFFF;
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const uint32_t src = argb >> shift & 0xFF, dst = under >> shift & 0xFF;

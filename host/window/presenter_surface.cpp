@@ -81,11 +81,14 @@ class SurfacePresenter : public Presenter {
   }
 
  private:
-  // The messages over the picture: where they were is drawn again from the
-  // picture, the picture under them too (it may have changed), and they
+  // The messages over the picture, when they changed or the picture under
+  // them did: where they were is drawn again from the picture, and they
   // over it; each of those rectangles is sent.
   void redrawText(SDL_Surface* surface) {
-    if (!textChanged_ && textRects_.empty()) return;
+    bool under = false;
+    for (const SDL_Rect& t : textRects_)
+      for (const SDL_Rect& changed : rects_) under = under || SDL_HasIntersection(&t, &changed) == SDL_TRUE;
+    if (!textChanged_ && !under) return;
     for (const SDL_Rect& r : textRects_) {
       redrawPicture(surface, r);
       rects_.push_back(r);
@@ -111,9 +114,15 @@ class SurfacePresenter : public Presenter {
       if (SDL_IntersectRect(&r, &dst_, &inside) != SDL_TRUE || !SDL_RectEquals(&r, &inside)) continue;
       textRects_.push_back(r);
       const SDL_PixelFormat* f = surface->format;
+      const bool rgb32 = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
       for (int y = 0; y < w.h; ++y) {
         auto* out = reinterpret_cast<uint8_t*>(surface->pixels) + size_t(w.y + y) * size_t(surface->pitch);
         const uint32_t* in = image.argb.data() + size_t(y) * size_t(w.w);
+        if (rgb32) {
+          uint32_t* px = reinterpret_cast<uint32_t*>(out) + w.x;
+          for (int x = 0; x < w.w; ++x) px[x] = blendOver(in[x], px[x]) | f->Amask;
+          continue;
+        }
         for (int x = 0; x < w.w; ++x) {
           if (in[x] >> 24 == 0) continue;
           uint8_t* p = out + size_t(w.x + x) * f->BytesPerPixel;
