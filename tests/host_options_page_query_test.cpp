@@ -12,10 +12,13 @@ namespace {
 TEST(HostPageQuery, AddressGivesPauseAndKeysAsTheCommandLineDoes) {
   // "+" is the key's hold, not a space; other parameters are the site's,
   // the names of the command line's other options among them.
-  const host::PageSettings s =
-      host::parsePageQuery("?utm=x&key=esc@400&frames=x&pause-at=800&--pause-at=x&key=space%4010+2&flag&help");
+  const host::PageSettings s = host::parsePageQuery(
+      "?utm=x&key=esc@400&frames=x&pause-at=800&--pause-at=x&key=space%4010+2&flag&help"
+      "&scaling=nearest&scanlines");
   ASSERT_TRUE(s.error.empty()) << s.error;
   EXPECT_EQ(s.pauseAt, 800u);
+  EXPECT_EQ(s.scaling, host::Scaling::nearest);
+  EXPECT_TRUE(s.scanlines);
   ASSERT_EQ(s.keys.size(), 2u);
   EXPECT_EQ(s.keys[0].scanCode, 0x01);
   EXPECT_EQ(s.keys[0].frame, 400u);
@@ -28,6 +31,8 @@ TEST(HostPageQuery, AddressGivesPauseAndKeysAsTheCommandLineDoes) {
   EXPECT_TRUE(none.error.empty());
   EXPECT_FALSE(none.pauseAt);
   EXPECT_TRUE(none.keys.empty());
+  EXPECT_EQ(none.scaling, host::Scaling::sharp);
+  EXPECT_FALSE(none.scanlines);
 }
 
 TEST(HostPageQuery, BadAddressesNameTheParameter) {
@@ -42,6 +47,9 @@ TEST(HostPageQuery, BadAddressesNameTheParameter) {
       {"key=f1@10", "key: unknown key (esc, space, enter, a-z, 0-9): \"f1@10\""},
       {"key=esc%2", "key: expected NAME@FRAME or NAME@FRAME+FRAMES: \"esc%2\""},
       {"key=esc@1%0A", "key: frame not a number: \"1\\x0a\" in \"esc@1\\x0a\""},
+      {"scaling=smooth", "scaling: expected integer, sharp or nearest: \"smooth\""},
+      {"scanlines=no", "scanlines: takes no value"},
+      {"scanlines&scanlines", "scanlines: given more than once"},
   };
   for (const auto& c : cases) EXPECT_EQ(host::parsePageQuery(c.query).error, c.error) << c.query;
 }

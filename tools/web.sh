@@ -6,12 +6,13 @@
 #
 #   tools/web.sh           build the site
 #   tools/web.sh --test    build it, then run its tests in headless Chromium
+#                          and Firefox
 #                          (they compare with build/fishtank: tools/setup.sh)
 #
 # FISHTANK_WEB_BUILD_DIR is the build directory (default build-web).
 set -eu
 
-PACKAGES="cmake make emscripten nodejs npm chromium"
+PACKAGES="cmake make emscripten nodejs npm chromium firefox-esr"
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_WEB_BUILD_DIR:-$root_dir/build-web}

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The browser page's tests (tests/web) in headless Chromium, once
-# tools/web.sh has built the page: the page is brought up to date first and
+# The browser page's tests (tests/web) in headless Chromium and Firefox,
+# side by side, once tools/web.sh has built the page: the page is brought up to date first and
 # compared with the native build's frames. Without a page build they are
 # skipped (exit 77), so that the native tests need no emscripten.
 #

@@ -54,6 +54,7 @@ class LineReader {
       });
       if (it == table_.end()) continue;
       if (std::string error = note(*it, p.name); !error.empty()) return error;
+      if (it->takes == Takes::nothing && !p.value.empty()) return p.name + ": takes no value";
       if (std::string error = it->apply(p.name, p.value, options); !error.empty()) return error;
     }
     return "";

@@ -124,11 +124,13 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .help = "how the picture fills the window: integer (whole multiples only, black around), sharp (whole "
              "multiples, then smoothed to fill: the default) or nearest (each window pixel from the nearest "
              "picture pixel); F2 cycles them",
+     .page = true,
      .apply = choice<&O::scaling, SCALINGS>},
     {.name = "--scanlines",
      .use = Use::window,
      .section = WINDOW,
      .help = "darken every second line of the window, as a VGA monitor showed the 200 rows; F3 toggles it",
+     .page = true,
      .apply = flag<&O::scanlines>},
     {.name = "--fullscreen",
      .use = Use::window,

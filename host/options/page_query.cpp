@@ -48,7 +48,10 @@ PageSettings parsePageQuery(std::string_view query) {
   Options options;
   if (std::string error = applyPageParameters(commandLineOptions(), parameters, options); !error.empty())
     return {.error = std::move(error)};
-  return {.pauseAt = options.pauseAt, .keys = std::move(options.keys)};
+  return {.pauseAt = options.pauseAt,
+          .keys = std::move(options.keys),
+          .scaling = options.scaling,
+          .scanlines = options.scanlines};
 }
 
 }  // namespace host

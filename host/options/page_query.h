@@ -1,5 +1,6 @@
-// What the browser page's address asks for: ?pause-at=N and ?key=NAME@F[+D]
-// (repeatable), read by the command line's rows for --pause-at and --key.
+// What the browser page's address asks for: ?pause-at=N, ?key=NAME@F[+D]
+// (repeatable), ?scaling=integer|sharp|nearest and ?scanlines, read by the
+// command line's rows for --pause-at, --key, --scaling and --scanlines.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/picture/scaling.h"
 #include "host/run/run_script.h"
 
 namespace host {
@@ -15,6 +17,8 @@ namespace host {
 struct PageSettings {
   std::optional<uint64_t> pauseAt = {};
   std::vector<KeyPress> keys = {};
+  Scaling scaling = Scaling::sharp;
+  bool scanlines = false;
   std::string error = {};  // one line naming the problem; empty when the address is good
 };
 

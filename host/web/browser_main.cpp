@@ -30,6 +30,8 @@ EM_ASYNC_JS(double, nextDisplay, (), { return await fishtankPage.nextDisplay(); 
 EM_ASYNC_JS(void, waitForever, (), { await fishtankPage.never(); });
 EM_JS(void, showPicture, (const uint8_t* pixels, int width, int height, const int* rects, int count, double number),
       { fishtankPage.show(pixels, width, height, rects, count, number); });
+// Scaling by its number (host::Scaling), scan lines 0 or 1.
+EM_JS(void, configurePage, (int scaling, int scanlines), { fishtankPage.configure(scaling, scanlines); });
 EM_JS(void, noteProgramEnded, (), { fishtankPage.ended(); });
 EM_JS(void, showError, (const char* message), { fishtankPage.error(UTF8ToString(message)); });
 // clang-format on
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
     showError(settings.error.c_str());
     return 2;
   }
+  configurePage(int(settings.scaling), settings.scanlines ? 1 : 0);
   BrowserShow show(settings);
   g_show = &show;
   vpc::VirtualPc pc;  // DOS output goes to the virtual screen

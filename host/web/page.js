@@ -1,5 +1,7 @@
-// The page around the machine: the canvas and its size, fullscreen, the
-// keys, and the display's clock, which stands still while the page is hidden.
+// The page around the machine: the picture and its size, fullscreen, the
+// keys and taps, the page's own controls and messages, the host page's
+// messages when embedded, and the display's clock, which stands still while
+// the page is hidden or paused.
 // Emscripten puts this in front of the compiled code, in the same scope.
 'use strict';
 
@@ -9,31 +11,172 @@ var fishtankPage = (() => {
   const BASE_WIDTH = 640;  // the 4:3 picture at scale 1
   const BASE_HEIGHT = 480;
   const KEY_NAME_BYTES = 32;  // the buffer of fishtank_key_name() in browser_main.cpp
+  const FRAME_MS = 1000 / 70.086;  // one display frame of the virtual PC
+  const CONTROLS = 44;  // CSS pixels kept beside the picture for the controls
+  const TAP_SLOP = 12;  // CSS pixels a finger may move in a tap
+  const LONG_PRESS_MS = 500;  // held longer, a touch is not a tap
+  const DOUBLE_TAP_MS = 300;  // a second tap within this is a double tap
+  const HINT = 'Esc or tap: leave the aquarium';
+  const MESSAGE_MS = 4000;  // how long a message stays on the picture
+  const SCALINGS = ['integer', 'sharp', 'nearest'];  // F2 cycles them in this order
 
-  const status = { frame: 0, ended: false };  // for tests and for looking
+  // For tests, for looking, and for pages that embed this one.
+  const status = {
+    frame: 0,  // the display frame on the picture
+    ended: false,  // the program has ended (its last screen stays)
+    over: false,  // and then the show was left
+    paused: false,
+    scaling: 'sharp',  // or 'integer' or 'nearest'
+    picture,  // the frame on the picture at its own size, an ImageData, or null before the first
+  };
   window.fishtank = status;
 
+  const frame = document.getElementById('picture');  // the canvas, its scan lines and messages
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  let picture = null;  // an ImageData over the machine's pixels
-  let shown = false;
+  const message = document.getElementById('message');
+  const pauseButton = document.getElementById('pause');
+  const fullscreenButton = document.getElementById('fullscreen');
+  let heapPicture = null;  // an ImageData over the machine's pixels, the frame on display
+  let scaled = null;  // the canvas's pixels, when it is a multiple of the frame
+  let scaleX = 1, scaleY = 1;  // canvas pixels a picture pixel
+  let scaling = status.scaling;
+  let scanlines = false;
 
-  // As large as whole multiples of 640x480 device pixels allow, else as large
-  // as fits; always 4:3, centred by the page's style.
+  function picture() {
+    return heapPicture && new ImageData(new Uint8ClampedArray(heapPicture.data), heapPicture.width, heapPicture.height);
+  }
+
+  // --- the picture's place and size --------------------------------------
+
+  // The largest 4:3 area in device pixels; for `integer` the largest whole
+  // multiple of 640x480 that fits, or the 4:3 area where none does.
+  function pictureArea(width, height) {
+    const scale = Math.floor(Math.min(width / BASE_WIDTH, height / BASE_HEIGHT));
+    if (scaling === 'integer' && scale >= 1) return [BASE_WIDTH * scale, BASE_HEIGHT * scale];
+    const w = Math.floor(Math.min(width, (height * 4) / 3));
+    return [w, Math.round((w * 3) / 4)];
+  }
+
+  // The picture centred, its controls beside it where the window is wider
+  // than 4:3 and below it otherwise, never over it. In device pixels so that
+  // its edges fall on them.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const width = window.innerWidth * ratio, height = window.innerHeight * ratio;
-    const scale = Math.floor(Math.min(width / BASE_WIDTH, height / BASE_HEIGHT));
-    let w = BASE_WIDTH * scale, h = BASE_HEIGHT * scale;
-    if (scale < 1) {
-      w = Math.min(width, height * 4 / 3);
-      h = w * 3 / 4;
+    const vw = Math.floor(window.innerWidth * ratio), vh = Math.floor(window.innerHeight * ratio);
+    const wide = vw * 3 > vh * 4;
+    const keep = Math.ceil(CONTROLS * ratio);
+    // Edges on whole CSS pixels where those are whole device pixels, so that
+    // the browser puts the picture exactly there; whole multiples stay so.
+    const unit = Number.isInteger(ratio) && scaling !== 'integer' ? ratio : 1;
+    const snap = (v) => Math.floor(v / unit) * unit;
+    const [w, h] = pictureArea(wide ? vw - keep : vw, wide ? vh : vh - keep).map(snap);
+    // Centred in the window where that leaves the controls room, else in what is left.
+    const left = snap(wide && (vw - w) / 2 < keep ? (vw - keep - w) / 2 : (vw - w) / 2);
+    const top = snap(!wide && (vh - h) / 2 < keep ? (vh - keep - h) / 2 : (vh - h) / 2);
+    Object.assign(frame.style, {
+      left: left / ratio + 'px', top: top / ratio + 'px', width: w / ratio + 'px', height: h / ratio + 'px',
+    });
+    document.body.classList.toggle('wide', wide);
+    frame.classList.toggle('smooth', scaling === 'sharp');
+    frame.classList.toggle('scanlines', scanlines);
+    // Sharp: each picture pixel repeated the smallest whole number of times
+    // that covers it, then brought down smoothly, so that only the pixels at
+    // its edges are blended.
+    const nativeW = heapPicture ? heapPicture.width : canvas.width, nativeH = heapPicture ? heapPicture.height : canvas.height;
+    const sx = scaling === 'sharp' ? Math.max(1, Math.ceil(w / nativeW)) : 1;
+    const sy = scaling === 'sharp' ? Math.max(1, Math.ceil(h / nativeH)) : 1;
+    if (sx !== scaleX || sy !== scaleY || canvas.width !== nativeW * sx || canvas.height !== nativeH * sy) {
+      scaleX = sx;
+      scaleY = sy;
+      canvas.width = nativeW * sx;
+      canvas.height = nativeH * sy;
+      redraw();
     }
-    canvas.style.width = w / ratio + 'px';
-    canvas.style.height = h / ratio + 'px';
   }
   window.addEventListener('resize', fit);
-  fit();
+
+  // The whole frame on the canvas again, at its scale.
+  function redraw() {
+    scaled = scaleX === 1 && scaleY === 1 ? null : new ImageData(canvas.width, canvas.height);
+    if (heapPicture !== null) put(0, 0, heapPicture.width, heapPicture.height);
+  }
+
+  // A rectangle of the picture onto the canvas: as it is, or with each pixel
+  // repeated scaleX times along the row and each row scaleY times.
+  function put(x, y, w, h) {
+    if (scaled === null) {
+      context.putImageData(heapPicture, 0, 0, x, y, w, h);
+      return;
+    }
+    const from = new Uint32Array(heapPicture.data.buffer, heapPicture.data.byteOffset, heapPicture.width * heapPicture.height);
+    const to = new Uint32Array(scaled.data.buffer);
+    const width = scaled.width;
+    for (let row = y; row < y + h; ++row) {
+      const first = row * scaleY * width + x * scaleX, end = first + w * scaleX;
+      for (let i = row * heapPicture.width + x, o = first; o < end; ++i) {
+        const pixel = from[i];
+        for (let k = 0; k < scaleX; ++k) to[o++] = pixel;
+      }
+      for (let r = 1; r < scaleY; ++r) to.copyWithin(first + r * width, first, end);
+    }
+    context.putImageData(scaled, 0, 0, x * scaleX, y * scaleY, w * scaleX, h * scaleY);
+  }
+
+  // The picture, `count` rectangles of it changed: x, y, width, height each.
+  function show(pixels, width, height, rects, count, number) {
+    const resized = heapPicture === null || heapPicture.width !== width || heapPicture.height !== height;
+    if (resized || heapPicture.data.buffer !== HEAPU8.buffer || heapPicture.data.byteOffset !== pixels) {
+      heapPicture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    }
+    if (resized) {
+      scaleX = 0;  // laid out again and drawn whole
+      fit();
+    } else {
+      for (let i = 0, r = rects >> 2; i < count; ++i, r += 4) put(HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
+    status.frame = number;
+    if (!shown) firstShown();
+  }
+
+  let shown = false;
+  function firstShown() {
+    shown = true;
+    performance.mark('fishtank-first-frame');  // for tests/web/measure.js
+    say(HINT, 2 * MESSAGE_MS);
+    if (window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches) setPaused(true);
+  }
+
+  // A line over the picture for a while, drawn by the page, never into the frame.
+  let messageTimer = 0;
+  function say(text, ms = MESSAGE_MS) {
+    message.textContent = text;
+    message.hidden = false;
+    clearTimeout(messageTimer);
+    messageTimer = setTimeout(() => { message.hidden = true; }, ms);
+  }
+
+  function ended() { status.ended = true; }
+
+  // After the program's end, a key or a tap leaves its last screen, as closing the window does.
+  function leave() {
+    if (status.over) return;
+    status.over = true;
+    stopped.over = true;
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    canvas.setAttribute('aria-label', 'The fishtank show has ended');
+    document.getElementById('again').hidden = false;
+  }
+
+  function error(text) {
+    const p = document.getElementById('error');
+    p.textContent = 'fishtank: ' + text;
+    p.hidden = false;
+    console.error('fishtank: ' + text);
+  }
+
+  // --- fullscreen --------------------------------------------------------
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -42,97 +185,244 @@ var fishtankPage = (() => {
       document.documentElement.requestFullscreen().catch(() => {});
     }
   }
-  const button = document.getElementById('fullscreen');
+  let touchedAt = -Infinity;  // a touch's own double tap is not also a double-click
   document.addEventListener('dblclick', (e) => {
-    if (e.target !== button) toggleFullscreen();
+    if (e.target.closest('button') === null && e.timeStamp - touchedAt > 1000) toggleFullscreen();
   });
-  button.addEventListener('click', (e) => {
+  fullscreenButton.addEventListener('click', (e) => {
     e.currentTarget.blur();
     toggleFullscreen();
   });
 
-  // Time as the show sees it: the page's clock, less the time it was hidden.
-  let hiddenSince = document.hidden ? performance.now() : null;
-  let hiddenFor = 0;
-  let becameVisible = () => {};
-  document.addEventListener('visibilitychange', () => {
-    if (document.hidden) {
-      if (hiddenSince === null) hiddenSince = performance.now();
-      return;
-    }
-    if (hiddenSince !== null) hiddenFor += performance.now() - hiddenSince;
-    hiddenSince = null;
-    becameVisible();
-  });
+  // --- the show's clock: it stands still while the page is hidden or paused
 
-  function showClock(t) { return t - hiddenFor; }
+  const stopped = { hidden: document.hidden, paused: false, over: false };
+  const isStopped = () => stopped.hidden || stopped.paused || stopped.over;
+  let stillSince = isStopped() ? performance.now() : null;
+  let stillFor = 0;
+  let going = () => {};  // wakes nextDisplay
+
+  function stopOrGo(what, value) {
+    const was = isStopped();
+    stopped[what] = value;
+    if (!was && isStopped()) stillSince = performance.now();
+    if (was && !isStopped()) {
+      stillFor += performance.now() - stillSince;
+      stillSince = null;
+      going();
+    }
+  }
+  document.addEventListener('visibilitychange', () => stopOrGo('hidden', document.hidden));
+
+  let lastRefresh = null;  // the display's time of the picture on it
+  function showClock(t) { return (stillSince === null ? t : stillSince) - stillFor; }
+
+  // While paused, one more frame: the clock moves on by a frame.
+  let steps = 0;
+  function step() {
+    if (!stopped.paused || stopped.over) return;
+    stillFor -= FRAME_MS;
+    ++steps;
+    going();
+  }
 
   // The show's time at the next refresh of the display on which the page is
-  // seen; nothing happens while it is hidden.
+  // seen; nothing happens while it stands still, but for a step.
   async function nextDisplay() {
     for (;;) {
-      if (document.hidden) await new Promise((resolve) => { becameVisible = resolve; });
+      if (isStopped() && steps === 0) await new Promise((resolve) => { going = resolve; });
       const t = await new Promise((resolve) => requestAnimationFrame(resolve));
-      if (!document.hidden && hiddenSince === null) return showClock(t);
+      if (!isStopped()) return showClock((lastRefresh = t));
+      if (steps > 0 && !stopped.hidden && !stopped.over) {
+        --steps;
+        return showClock(t);
+      }
     }
   }
 
-  // The picture, `count` rectangles of it changed: x, y, width, height each.
-  function show(pixels, width, height, rects, count, number) {
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-      picture = null;
-    }
-    if (picture === null || picture.data.buffer !== HEAPU8.buffer || picture.data.byteOffset !== pixels) {
-      picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
-    }
-    for (let i = 0, r = rects >> 2; i < count; ++i, r += 4)
-      context.putImageData(picture, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
-    if (!shown) performance.mark('fishtank-first-frame');  // for tests/web/measure.js
-    shown = true;
-    status.frame = number;
+  function setPaused(value) {
+    if (status.over || value === status.paused) return;
+    status.paused = value;
+    stopOrGo('paused', value);
+    // Paused at the refresh that showed the picture, so that a step is the next frame.
+    if (value && lastRefresh !== null && stillSince > lastRefresh) stillSince = lastRefresh;
+    pauseButton.setAttribute('aria-label', value ? 'Play' : 'Pause');
+    pauseButton.setAttribute('aria-pressed', String(value));
+    say(value ? 'Paused (P: play, .: one frame)' : 'Playing');
   }
+  pauseButton.addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    setPaused(!status.paused);
+  });
 
-  function ended() { status.ended = true; }
+  // --- keys ---------------------------------------------------------------
 
-  function error(message) {
-    const p = document.getElementById('error');
-    p.textContent = 'fishtank: ' + message;
-    p.hidden = false;
-    console.error('fishtank: ' + message);
-  }
-
-  // Keys reach the virtual keyboard by their place on the keyboard; F11 and
-  // Alt+Enter are the page's own, and so are their releases.
-  const hostKeys = new Set();
-  function key(e) {
-    const down = e.type === 'keydown';
-    const code = e.code || '';
-    if (down && (code === 'F11' || (e.altKey && (code === 'Enter' || code === 'NumpadEnter')))) {
-      e.preventDefault();
-      hostKeys.add(code);
-      if (!e.repeat) toggleFullscreen();
-      return;
-    }
-    if (!down && hostKeys.delete(code)) return;
+  // Whether the virtual keyboard takes the key named (KeyboardEvent.code).
+  function pcKey(code, down, repeat = false) {
     // Key names are printable ASCII ("KeyA", "Escape"); any other code names
     // no key, and must not become one by losing its high bits.
-    if (!runtimeReady || code.length >= KEY_NAME_BYTES || !/^[!-~]*$/.test(code)) return;
+    if (!runtimeReady || code.length >= KEY_NAME_BYTES || !/^[!-~]*$/.test(code)) return false;
     const name = _fishtank_key_name();
     for (let i = 0; i < code.length; ++i) HEAPU8[name + i] = code.charCodeAt(i);
     HEAPU8[name + code.length] = 0;
-    if (_fishtank_key(down ? 1 : 0, e.repeat ? 1 : 0)) e.preventDefault();
+    return _fishtank_key(down ? 1 : 0, repeat ? 1 : 0) !== 0;
+  }
+
+  // A key pressed and released, as a tap or the host page presses it; after
+  // the program's end, any key leaves it.
+  function press(code) {
+    if (status.ended) {
+      leave();
+      return true;
+    }
+    if (!pcKey(code, true)) return false;
+    pcKey(code, false);
+    return true;
+  }
+
+  const KEY_LIST = 'P pause, . one frame, F2 scaling, F3 scan lines, F11 fullscreen, Esc or tap: leave the aquarium';
+
+  // The page's own keys, as in the window; null for the others.
+  function pageKey(e) {
+    const code = e.code || '';
+    if (code === 'F11' || (e.altKey && (code === 'Enter' || code === 'NumpadEnter'))) return toggleFullscreen;
+    if (e.ctrlKey || e.metaKey || e.altKey) return null;
+    switch (code) {
+      case 'KeyP':
+      case 'Pause': return () => setPaused(!status.paused);
+      case 'Period': return status.paused ? step : null;
+      case 'F1': return () => say(KEY_LIST, 2 * MESSAGE_MS);
+      case 'Slash': return e.shiftKey ? () => say(KEY_LIST, 2 * MESSAGE_MS) : null;
+      case 'F2': return () => setScaling(SCALINGS[(SCALINGS.indexOf(scaling) + 1) % SCALINGS.length], true);
+      case 'F3': return () => setScanlines(!scanlines, true);
+      default: return null;
+    }
+  }
+
+  // Keys reach the virtual keyboard by their place on the keyboard; the
+  // page's own keys and their releases stay the page's.
+  const pageKeys = new Set();
+  function key(e) {
+    const down = e.type === 'keydown';
+    const code = e.code || '';
+    const own = down ? pageKey(e) : null;
+    if (own !== null) {
+      e.preventDefault();
+      pageKeys.add(code);
+      if (!e.repeat || own === step) own();
+      return;
+    }
+    if (!down && pageKeys.delete(code)) return;
+    if (status.ended) {
+      // Any key but a modifier, and Tab, which moves to the controls.
+      if (down && !e.repeat && !/^(Shift|Control|Alt|Meta|OS)|^Tab$|^$/.test(code)) {
+        e.preventDefault();
+        leave();
+      }
+      return;
+    }
+    if (pcKey(code, down, e.repeat)) e.preventDefault();
   }
   let runtimeReady = false;
   Module['onRuntimeInitialized'] = () => { runtimeReady = true; };
   window.addEventListener('keydown', key);
   window.addEventListener('keyup', key);
 
+  function setScaling(value, tell) {
+    scaling = status.scaling = value;
+    fit();
+    if (tell) say('Scaling: ' + value);
+  }
+  function setScanlines(value, tell) {
+    scanlines = value;
+    fit();
+    if (tell) say(value ? 'Scan lines on' : 'Scan lines off');
+  }
+
+  // --- touch: a tap is Esc (or any key once the program has ended), a
+  // double tap fullscreen; a long press and a swipe do nothing.
+
+  let touch = null;
+  let pendingTap = 0;
+  const stage = document.body;
+  stage.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'mouse' || !e.isPrimary || e.target.closest('button') !== null) return;
+    touchedAt = e.timeStamp;
+    touch = { x: e.clientX, y: e.clientY, t: e.timeStamp };
+  });
+  stage.addEventListener('pointermove', (e) => {
+    if (touch && Math.hypot(e.clientX - touch.x, e.clientY - touch.y) > TAP_SLOP) touch = null;
+  });
+  stage.addEventListener('pointercancel', () => { touch = null; });
+  stage.addEventListener('pointerup', (e) => {
+    if (!touch || !e.isPrimary) return;
+    const tap = e.timeStamp - touch.t < LONG_PRESS_MS;
+    touch = null;
+    touchedAt = e.timeStamp;
+    if (!tap) return;
+    if (pendingTap) {
+      clearTimeout(pendingTap);
+      pendingTap = 0;
+      toggleFullscreen();
+      return;
+    }
+    pendingTap = setTimeout(() => {
+      pendingTap = 0;
+      press('Escape');
+    }, DOUBLE_TAP_MS);
+  });
+  stage.addEventListener('contextmenu', (e) => {
+    if (e.target.closest('button') === null) e.preventDefault();
+  });
+  document.getElementById('again').addEventListener('click', () => location.reload());
+
+  // --- a page that embeds this one ---------------------------------------
+
+  // Commands are taken from the window that embeds the page, whatever its
+  // origin: they do only what a viewer's keys do, and what they read is on
+  // the screen. Each answer goes to that window alone, at the origin it came from.
+  const COMMANDS = {
+    key: (m) => ({ taken: typeof m.code === 'string' && press(m.code) }),
+    pause: (m) => {
+      setPaused(typeof m.paused === 'boolean' ? m.paused : !status.paused);
+      return {};
+    },
+    step: () => {
+      step();
+      return {};
+    },
+    status: () => ({}),
+    picture: () => ({ picture: picture() }),
+  };
+  window.addEventListener('message', (e) => {
+    if (window.parent === window || e.source !== window.parent) return;
+    const m = e.data;
+    if (m === null || typeof m !== 'object' || !Object.hasOwn(COMMANDS, m.fishtank)) return;
+    const answer = COMMANDS[m.fishtank](m);
+    const state = { frame: status.frame, ended: status.ended, over: status.over, paused: status.paused };
+    e.source.postMessage(Object.assign({ fishtank: m.fishtank, id: m.id }, state, answer), e.origin === 'null' ? '*' : e.origin);
+  });
+
+  // --- offline: the site's own files kept by a service worker, where the
+  // page is served with its manifest.
+  if ('serviceWorker' in navigator && document.querySelector('link[rel="manifest"]') !== null) {
+    navigator.serviceWorker.register('service_worker.js').catch((e) => console.warn('fishtank: offline: ' + e));
+  }
+
+  fit();
+
+  // Called by the program once it has read the page's address.
+  function configure(scalingIndex, scanlinesOn) {
+    scaling = status.scaling = SCALINGS[scalingIndex] || 'sharp';
+    scanlines = scanlinesOn !== 0;
+    fit();
+  }
+
   return {
     now: () => showClock(performance.now()),
     nextDisplay,
     never: () => new Promise(() => {}),
+    configure,
     show,
     ended,
     error,

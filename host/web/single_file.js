@@ -1,17 +1,22 @@
 // Makes the page one file that plays when opened straight from disk: the
-// script inline, and the WebAssembly inside it, gzipped and in base64, which
-// the browser unpacks itself (DecompressionStream) before starting it.
-//   node single_file.js index.html fishtank.js fishtank.wasm fishtank.html
+// script inline, the icon in its address, and the WebAssembly inside it,
+// gzipped and in base64, which the browser unpacks itself
+// (DecompressionStream) before starting it. It has no manifest and no
+// service worker: a file of its own is kept by keeping the file.
+//   node single_file.js index.html fishtank.js fishtank.wasm icon.svg fishtank.html
 'use strict';
 const fs = require('fs');
 const zlib = require('zlib');
 
-const [pagePath, scriptPath, wasmPath, outPath] = process.argv.slice(2);
+const [pagePath, scriptPath, wasmPath, iconPath, outPath] = process.argv.slice(2);
 const page = fs.readFileSync(pagePath, 'utf8');
 const script = fs.readFileSync(scriptPath, 'utf8');
 const wasm = zlib.gzipSync(fs.readFileSync(wasmPath), { level: 9 }).toString('base64');
+const icon = 'data:image/svg+xml;base64,' + fs.readFileSync(iconPath).toString('base64');
 const tag = '<script src="fishtank.js"></script>';
-if (!page.includes(tag)) throw new Error(pagePath + ': no ' + tag);
+const manifest = '<link rel="manifest" href="manifest.webmanifest">\n';
+const iconLink = 'href="icon.svg"';
+for (const t of [tag, manifest, iconLink]) if (!page.includes(t)) throw new Error(pagePath + ': no ' + t);
 if (/<\/script/i.test(script)) throw new Error(scriptPath + ': contains "</script"');
 
 // Emscripten's hook for instantiating the module the page's own way.
@@ -27,5 +32,7 @@ const loader = `var Module = {
   },
 };`;
 const temporary = outPath + '.part';
-fs.writeFileSync(temporary, page.replace(tag, () => `<script>${loader}</script>\n<script>${script}</script>`));
+const single = page.replace(manifest, '').replace(iconLink, () => `href="${icon}"`)
+  .replace(tag, () => `<script>${loader}</script>\n<script>${script}</script>`);
+fs.writeFileSync(temporary, single);
 fs.renameSync(temporary, outPath);

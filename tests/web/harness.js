@@ -1,6 +1,6 @@
 // What the page's tests share: the site on a static server of their own on
-// 127.0.0.1, headless Chromium, the native build's frames to compare with,
-// and the canvas's pixels.
+// 127.0.0.1, headless Chromium or Firefox, the native build's frames to
+// compare with, and the picture's pixels.
 'use strict';
 const childProcess = require('node:child_process');
 const fs = require('node:fs');
@@ -15,10 +15,17 @@ const SITE = path.resolve(process.env.FISHTANK_SITE || path.join(ROOT, 'build-we
 const BINARY = path.resolve(process.env.FISHTANK_BINARY || path.join(ROOT, 'build/fishtank'));
 const FRAMES_PER_SECOND = 70.086;
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
+};
 
-// Serves the site's files and nothing else; every request is noted.
-async function startServer(root = SITE) {
+// Serves the site's files and nothing else, on the port given or any;
+// every request is noted.
+async function startServer(root = SITE, host = '127.0.0.1', port = 0) {
   const requests = [];
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
@@ -32,26 +39,59 @@ async function startServer(root = SITE) {
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(res);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   return {
-    url: `http://127.0.0.1:${server.address().port}`,
+    url: `http://${host}:${server.address().port}`,
     requests,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();  // the browser's idle ones too, so that it is gone at once
+    }),
   };
 }
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The browsers, as Debian installs them; CHROMIUM or FIREFOX name others.
+const BROWSERS = {
+  chromium: { name: 'Chromium', variable: 'CHROMIUM', program: 'chromium' },
+  firefox: { name: 'Firefox', variable: 'FIREFOX', program: 'firefox-esr' },
+};
+
+function findBrowser(kind) {
+  const { variable, program } = BROWSERS[kind];
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
+    const candidate = path.join(dir, program);
     if (fs.existsSync(candidate)) return candidate;
   }
-  return '/usr/bin/chromium';
+  return `/usr/bin/${program}`;
 }
 
-// Headless Chromium with a new empty profile, asking nothing of the network.
-async function launchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fishtank-chromium-'));
+// A headless browser with a new empty profile, asking nothing of the
+// network: Chromium over its own protocol, Firefox over WebDriver BiDi.
+async function launchBrowser(kind = 'chromium') {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `fishtank-${kind}-`));
+  const browser = kind === 'firefox' ? await launchFirefox(profile) : await launchChromium(profile);
+  return {
+    browser,
+    kind,
+    close: async () => {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+function launchFirefox(profile) {
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: findBrowser('firefox'),
+    headless: true,
+    userDataDir: profile,
+    extraPrefsFirefox: { 'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false },
+  });
+}
+
+function launchChromium(profile) {
   const args = [
     '--headless',
     '--disable-gpu',
@@ -62,20 +102,14 @@ async function launchBrowser() {
     '--disable-sync',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
-  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
-  return {
-    browser,
-    close: async () => {
-      await browser.close();
-      fs.rmSync(profile, { recursive: true, force: true });
-    },
-  };
+  return puppeteer.launch({ executablePath: findBrowser('chromium'), headless: true, args, userDataDir: profile });
 }
 
 // A page in a window of its own, so that it stays visible beside the others,
-// or in a tab; what it asks for and what goes wrong on its console are noted.
-async function openPage(browser, url, { window = true } = {}) {
+// or in a tab, at the viewport given; what it asks for and what goes wrong on its console are noted.
+async function openPage(browser, url, { window = true, viewport = null } = {}) {
   const page = await browser.newPage(window ? { type: 'window' } : undefined);
+  if (viewport) await page.setViewport(viewport);  // first: a change of touch or mobile loads the page again
   const requests = [];
   const errors = [];
   page.on('request', (r) => requests.push(r.url()));
@@ -103,16 +137,29 @@ function nativeFrame(n, keys = []) {
   }
 }
 
-// The canvas's backing store and the frame it shows, read together.
-async function canvasFrame(page) {
-  const { frame, width, height, base64 } = await page.evaluate(() => {
+// The frame on display as the page gives it (window.fishtank.picture()),
+// with its number, read together; `mismatches` counts the picture's pixels
+// that the canvas, at whatever size it has, does not show at their centres.
+async function shownFrame(page) {
+  const { frame, width, height, base64, mismatches } = await page.evaluate(() => {
+    const picture = window.fishtank.picture();
     const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const sx = canvas.width / picture.width, sy = canvas.height / picture.height;
+    let mismatches = 0;
+    for (let y = 0; y < picture.height; ++y) {
+      const row = Math.floor((y + 0.5) * sy) * canvas.width;
+      for (let x = 0; x < picture.width; ++x) {
+        const i = (y * picture.width + x) * 4, j = (row + Math.floor((x + 0.5) * sx)) * 4;
+        if (shown[j] !== picture.data[i] || shown[j + 1] !== picture.data[i + 1] || shown[j + 2] !== picture.data[i + 2]) ++mismatches;
+      }
+    }
+    const data = picture.data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { frame: window.fishtank.frame, width: canvas.width, height: canvas.height, base64: btoa(text) };
+    return { frame: window.fishtank.frame, width: picture.width, height: picture.height, base64: btoa(text), mismatches };
   });
-  return { frame, width, height, data: Buffer.from(base64, 'base64') };
+  return { frame, width, height, data: Buffer.from(base64, 'base64'), mismatches };
 }
 
 // [time, frame on the canvas] at each refresh of the display, for `ms`.
@@ -140,8 +187,9 @@ module.exports = {
   startServer,
   launchBrowser,
   openPage,
+  BROWSERS,
   nativeFrame,
-  canvasFrame,
+  shownFrame,
   refreshes,
   leads,
 };

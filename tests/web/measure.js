@@ -108,13 +108,16 @@ async function main() {
 }
 
 // The least a page of this kind costs the same browser: one that only asks
-// for every refresh of the display, and one that also changes its whole
-// 640x400 canvas, shown at 4:3, at each.
-const FLOOR = (draw) => 'data:text/html,' + encodeURIComponent(`<!DOCTYPE html><body style="margin:0;background:#000;display:flex;
-align-items:center;justify-content:center;height:100vh"><canvas id="c" width="640" height="400"
-style="width:640px;height:480px;image-rendering:pixelated"></canvas><script>
+// for every refresh of the display, and one that also puts one ImageData,
+// its whole canvas, at each: 640x400 shown at 640x480 as the whole multiple
+// is, or at the sharp page's canvas size and place in this 800x600 window
+// (1280x800 brought down smoothly to 741x556).
+const FLOOR = (draw, [width, height, cssWidth, cssHeight, rendering] = [640, 400, 640, 480, 'pixelated']) =>
+  'data:text/html,' + encodeURIComponent(`<!DOCTYPE html><body style="margin:0;background:#000;display:flex;
+align-items:center;justify-content:center;height:100vh"><canvas id="c" width="${width}" height="${height}"
+style="width:${cssWidth}px;height:${cssHeight}px;image-rendering:${rendering}"></canvas><script>
 const c = document.getElementById("c").getContext("2d", { alpha: false });
-const image = new ImageData(640, 400), pixels = new Uint32Array(image.data.buffer);
+const image = new ImageData(${width}, ${height}), pixels = new Uint32Array(image.data.buffer);
 let n = 0;
 const frame = () => { ++n; ${draw ? 'pixels.fill(0xff000000 | (n & 0xff)); c.putImageData(image, 0, 0);' : ''}
   requestAnimationFrame(frame); };
@@ -127,8 +130,10 @@ requestAnimationFrame(frame);
 async function cpuRounds(server) {
   const pages = [
     ['fishtank (aquarium)', `${server.url}/index.html`],
+    ['fishtank, integer', `${server.url}/index.html?scaling=integer`],
     ['floor: refreshes only', FLOOR(false)],
     ['floor: canvas changed', FLOOR(true)],
+    ['floor: sharp-size canvas', FLOOR(true, [1280, 800, 741, 556, 'auto'])],
   ];
   const rounds = Number(process.env.ROUNDS || 2);
   const results = new Map();
@@ -158,11 +163,16 @@ async function cpuRounds(server) {
   }
   console.log(`CPU over ${seconds} s after ${WARM_UP_MS / 1000} s, user + system time as a share of one core, ` +
     `median of ${rounds} rounds (load average now ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0]}):`);
+  // Each figure as its median and, in brackets, the least and the most.
   for (const [what, rows] of results) {
-    const m = (k) => median(rows.map((r) => r[k])).toFixed(2);
-    const all = rows.map((r) => r.renderer.toFixed(2)).join(' ');
-    console.log(`  ${what.padEnd(22)} renderer ${m('renderer')} % (${all}), gpu process ${m('gpu')} %, ` +
-      `browser ${m('browser')} %`);
+    const m = (k) => {
+      const v = rows.map((r) => r[k]);
+      return `${median(v).toFixed(2)} % (${Math.min(...v).toFixed(2)}-${Math.max(...v).toFixed(2)})`;
+    };
+    const sum = (r) => r.renderer + r.gpu + r.browser;
+    const total = rows.map(sum);
+    console.log(`  ${what.padEnd(22)} renderer ${m('renderer')}, gpu process ${m('gpu')}, browser ${m('browser')}, ` +
+      `all ${median(total).toFixed(2)} % (${Math.min(...total).toFixed(2)}-${Math.max(...total).toFixed(2)})`);
   }
 }
 
