@@ -1,7 +1,9 @@
 #!/bin/sh
 # Cross-builds fishtank for 64-bit Windows with MinGW-w64 into build-windows/:
-# fishtank.exe, statically linked (no DLL beside it). Programs the build
-# runs go through Wine, in a Wine prefix of the build directory's own.
+# fishtank.exe and fishtank.scr (the screensaver), statically linked (no DLL
+# beside them), and fishtank-VERSION-windows.zip with both and a read-me.
+# Programs the build runs go through Wine, in a Wine prefix of the build
+# directory's own.
 # Installs what it needs when missing; the Linux build does not need it.
 #
 #   tools/windows.sh           build
@@ -11,7 +13,7 @@
 # FISHTANK_WINDOWS_BUILD_DIR is the build directory (default build-windows).
 set -eu
 
-PACKAGES="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64"
+PACKAGES="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 zip"
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_WINDOWS_BUILD_DIR:-$root_dir/build-windows}
@@ -30,5 +32,12 @@ wine_env "$build_dir/wine"
 cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root_dir/cmake/mingw-w64.cmake" > /dev/null
 cmake --build "$build_dir" -j "$(nproc)"
+
+# The zip: made afresh beside the programs, then named.
+version=$(sed -n 's/^project(fishtank VERSION \([0-9.]*\).*/\1/p' "$root_dir/CMakeLists.txt")
+zip_file=$build_dir/fishtank-$version-windows.zip
+rm -f "$zip_file.tmp"
+zip -q -j -X "$zip_file.tmp" "$build_dir/fishtank.exe" "$build_dir/fishtank.scr" "$root_dir/dist/windows/README.txt"
+mv "$zip_file.tmp" "$zip_file"
 
 [ "${1:-}" != --test ] || FISHTANK_WINDOWS_BUILD_DIR="$build_dir" exec "$root_dir/tools/windows_test.sh"

@@ -7,7 +7,7 @@
 #                            FISHTANK_WINDOWS_TESTS, some of the tests by name)
 set -eu
 
-PACKAGES="python3 xvfb x11-utils x11-apps xdotool ffmpeg"
+PACKAGES="python3 xvfb x11-utils x11-apps xdotool ffmpeg unzip"
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_WINDOWS_BUILD_DIR:-$root_dir/build-windows}
@@ -28,9 +28,9 @@ wine_env "$work/prefix"
 wineserver=$(dirname "$(readlink -f "$WINE")")/wineserver
 xvfb=""
 finish() {
-  [ -z "$xvfb" ] || kill "$xvfb" 2> /dev/null || true
   "$wineserver" -k 2> /dev/null || true
   "$wineserver" -w 2> /dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2> /dev/null || true
   rm -rf "$work"
 }
 trap finish EXIT
@@ -150,8 +150,10 @@ paused_window() {
     wait "$pid" 2> /dev/null || true
     return 1
   fi
-  # The paused frame drawn once it has been taken in; a second look that
-  # agrees with the first finds it there.
+  # The Linux window says "paused" on the picture for 4 seconds (the Win32
+  # window has no such messages yet): the picture is compared once that has
+  # gone. A second look that agrees with the first finds it drawn.
+  sleep 5
   window_pixels "$id" "$file"
   for _ in $(seq 20); do
     sleep 0.1
@@ -284,10 +286,26 @@ test_saver_settings() {
   fi
 }
 
+# The zip holds the two programs as built and the read-me, nothing else,
+# and its program runs.
+test_zip() {
+  zip_file=$(ls "$build_dir"/fishtank-*-windows.zip 2> /dev/null | head -1)
+  mkdir "$work/zip"
+  if [ -z "$zip_file" ] || ! unzip -q "$zip_file" -d "$work/zip"; then
+    fail "zip" "no zip in $build_dir"
+  elif [ "$(ls "$work/zip" | tr '\n' ' ')" != "README.txt fishtank.exe fishtank.scr " ] ||
+    ! cmp -s "$work/zip/fishtank.exe" "$exe" || ! cmp -s "$work/zip/fishtank.scr" "$scr" ||
+    ! "$WINE" "$work/zip/fishtank.exe" --version | grep -q '^fishtank '; then
+    fail "zip" "it holds: $(ls "$work/zip" | tr '\n' ' ')"
+  else
+    ok "zip: $(basename "$zip_file") holds fishtank.exe, fishtank.scr and README.txt, and the program runs"
+  fi
+}
+
 # Wine finds its display when it starts, and a program's first window
 # needs the prefix made, before the first test.
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-capture record_refused window_picture window_keys saver_preview saver_fullscreen saver_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip capture record_refused window_picture window_keys saver_preview saver_fullscreen saver_settings}; do "test_$t"; done
 exit "$failures"
