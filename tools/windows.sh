@@ -25,6 +25,7 @@ case "${1:-}" in
     ;;
 esac
 
+# shellcheck disable=SC2086 # the packages, one word each
 "$root_dir/tools/install_packages.sh" $PACKAGES
 
 . "$root_dir/tools/wine_env.sh"

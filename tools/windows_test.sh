@@ -5,6 +5,7 @@
 #   tools/windows_test.sh   (FISHTANK_WINDOWS_BUILD_DIR, default build-windows;
 #                            FISHTANK_BINARY, the Linux program, default build/fishtank;
 #                            FISHTANK_WINDOWS_TESTS, some of the tests by name)
+# shellcheck disable=SC2317 # the test_ functions are called by name, at the end
 set -eu
 
 PACKAGES="python3 xvfb x11-utils x11-apps xdotool ffmpeg unzip"
@@ -20,6 +21,7 @@ for f in "$exe" "$linux"; do
     exit 2
   }
 done
+# shellcheck disable=SC2086 # the packages, one word each
 "$root_dir/tools/install_packages.sh" $PACKAGES
 
 work=$(mktemp -d)
@@ -286,17 +288,19 @@ test_saver_settings() {
   fi
 }
 
+zip_listing() { (cd "$work/zip" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' '); }
+
 # The zip holds the two programs as built and the read-me, nothing else,
 # and its program runs.
 test_zip() {
-  zip_file=$(ls "$build_dir"/fishtank-*-windows.zip 2> /dev/null | head -1)
+  zip_file=$(find "$build_dir" -maxdepth 1 -name 'fishtank-*-windows.zip' | head -1)
   mkdir "$work/zip"
   if [ -z "$zip_file" ] || ! unzip -q "$zip_file" -d "$work/zip"; then
     fail "zip" "no zip in $build_dir"
-  elif [ "$(ls "$work/zip" | tr '\n' ' ')" != "README.txt fishtank.exe fishtank.scr " ] ||
+  elif [ "$(zip_listing)" != "README.txt fishtank.exe fishtank.scr " ] ||
     ! cmp -s "$work/zip/fishtank.exe" "$exe" || ! cmp -s "$work/zip/fishtank.scr" "$scr" ||
     ! "$WINE" "$work/zip/fishtank.exe" --version | grep -q '^fishtank '; then
-    fail "zip" "it holds: $(ls "$work/zip" | tr '\n' ' ')"
+    fail "zip" "it holds: $(zip_listing)"
   else
     ok "zip: $(basename "$zip_file") holds fishtank.exe, fishtank.scr and README.txt, and the program runs"
   fi
