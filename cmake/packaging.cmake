@@ -58,8 +58,10 @@ foreach(size ${FISHTANK_ICON_SIZES})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${icons})
 
-install(FILES ${DIST}/fishtank.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-        RENAME ${FISHTANK_APP_ID}.desktop)
+# The entry names the program by its installed path: /usr/games, where the
+# package puts it, is not on every PATH (root's has none).
+configure_file(${DIST}/fishtank.desktop.in ${DIST_OUT}/${FISHTANK_APP_ID}.desktop @ONLY)
+install(FILES ${DIST_OUT}/${FISHTANK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${DIST}/fishtank.metainfo.xml.in ${DIST_OUT}/${FISHTANK_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${DIST_OUT}/${FISHTANK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DIST}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})

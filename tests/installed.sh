@@ -84,7 +84,17 @@ manpage)
   ;;
 desktop)
   need desktop-file-validate
-  quiet desktop-file-validate "$usr/share/applications/$app_id.desktop"
+  entry=$usr/share/applications/$app_id.desktop
+  quiet desktop-file-validate "$entry"
+  # Every Exec starts the program by the path it is installed at (the
+  # configured prefix), whatever the PATH.
+  grep -q '^Exec=' "$entry" || fail "the desktop entry has no Exec"
+  sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry" | while read -r exec; do
+    case $exec in
+    /*/fishtank) ;;
+    *) fail "the desktop entry runs $exec, not the program by its installed path" ;;
+    esac
+  done
   ;;
 appstream)
   need appstreamcli

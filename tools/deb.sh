@@ -33,3 +33,14 @@ echo "$deb"
 dpkg-deb --field "$deb" Package Version Architecture Section Depends Recommends Suggests
 # Errors and warnings fail; the informational tags are shown.
 lintian --fail-on error,warning --display-info "$deb"
+# The menu entry starts the program where the package puts it: root's PATH
+# has no /usr/games.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb --extract "$deb" "$unpacked"
+sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$unpacked"/usr/share/applications/*.desktop | while read -r exec; do
+  if [ "$exec" != /usr/games/fishtank ] || [ ! -x "$unpacked$exec" ]; then
+    echo "deb.sh: the desktop entry runs $exec, not /usr/games/fishtank in the package" >&2
+    exit 1
+  fi
+done
