@@ -111,6 +111,17 @@ xscreensaver)
     quiet xmllint --noout --dtdvalid "$data/xscreensaver-config.dtd" "$f"
   done
   "$usr/libexec/xscreensaver/fishtank" --version > /dev/null || fail "the hack's link does not run fishtank"
+  # Each setting's arguments, with the command's, as xscreensaver passes them.
+  settings=$usr/share/xscreensaver/config/fishtank.xml
+  command=$(xmllint --xpath 'string(/screensaver/command/@arg)' "$settings")
+  count=$(xmllint --xpath 'count(//@arg-set)' "$settings")
+  [ "$count" -gt 0 ] || fail "the settings file offers nothing"
+  for i in $(seq "$count"); do
+    set=$(xmllint --xpath "string((//@arg-set)[$i])" "$settings")
+    # shellcheck disable=SC2086 # xscreensaver splits them into words too
+    out=$("$usr/libexec/xscreensaver/fishtank" $command $set --version 2>&1) ||
+      fail "the setting \"$set\" is refused: $out"
+  done
   ;;
 *) fail "unknown check $check" ;;
 esac
