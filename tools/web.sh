@@ -35,4 +35,10 @@ cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAI
   -DCMAKE_CROSSCOMPILING_EMULATOR="$node" > /dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 
+site=$(cd "$build_dir/site" && pwd)
+kib() { echo "$(($(wc -c < "$1") / 1024)) KiB"; }
+echo "web.sh: the site is in $site, $(du -sk "$site" | cut -f1) KiB:"
+echo "  index.html with fishtank.js ($(kib "$site/fishtank.js")) and fishtank.wasm ($(kib "$site/fishtank.wasm"))" \
+  "for a web server; fishtank.html ($(kib "$site/fishtank.html")) to open from disk"
+
 [ "${1:-}" != --test ] || FISHTANK_WEB_BUILD_DIR="$build_dir" exec "$root_dir/tools/web_test.sh"

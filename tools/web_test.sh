@@ -11,7 +11,7 @@ set -eu
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_WEB_BUILD_DIR:-$root_dir/build-web}
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  echo "web_test.sh: skipped: no page build in $build_dir (tools/web.sh makes one)"
+  echo "SKIP: no page build in $build_dir (tools/web.sh makes one)"
   exit 77
 fi
 export NODE_PATH=/usr/share/nodejs
