@@ -99,8 +99,8 @@ TEST_F(HostScreenshot, PicturesDirectoryFollowsTheUserDirectories) {
   }
 }
 
-// fishtank/ is made in a pictures directory that exists; without one, or when
-// fishtank/ cannot be had, the current directory as before.
+// The pictures directory and fishtank/ in it are made when missing; the
+// current directory only when either cannot be had.
 TEST_F(HostScreenshot, ScreenshotsGoUnderFishtankInThePicturesDirectory) {
   const auto in = [](const fs::path& pictures) {
     return [p = pictures.string()](const char* name) -> const char* {
@@ -111,8 +111,12 @@ TEST_F(HostScreenshot, ScreenshotsGoUnderFishtankInThePicturesDirectory) {
   EXPECT_EQ(host::screenshotDirectory(in(dir_ / "pictures")), (dir_ / "pictures/fishtank").string());
   EXPECT_TRUE(fs::is_directory(dir_ / "pictures/fishtank"));
   EXPECT_EQ(host::screenshotDirectory(in(dir_ / "pictures")), (dir_ / "pictures/fishtank").string()) << "again";
-  EXPECT_EQ(host::screenshotDirectory(in(dir_ / "missing")), ".");
-  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  EXPECT_EQ(host::screenshotDirectory(in(dir_ / "Pictures")), (dir_ / "Pictures/fishtank").string());
+  EXPECT_TRUE(fs::is_directory(dir_ / "Pictures/fishtank"));
+  EXPECT_EQ(host::screenshotDirectory(in(dir_ / "gone/Pictures")), ".") << "only the pictures directory is made";
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
+  std::ofstream(dir_ / "file") << "a file";
+  EXPECT_EQ(host::screenshotDirectory(in(dir_ / "file")), ".");
   fs::create_directories(dir_ / "taken");
   std::ofstream(dir_ / "taken/fishtank") << "a file";
   EXPECT_EQ(host::screenshotDirectory(in(dir_ / "taken")), ".");

@@ -233,13 +233,14 @@ TEST_F(HostWindow, F11TogglesFullscreen) {
   EXPECT_EQ(window.wait(), 143);
 }
 
-// F12 saves both screenshots in fishtank/ of the pictures directory, or
-// says which file it could not write and why (here, with no pictures
-// directory, the current one, which is gone); the title says where, or why
+// F12 saves both screenshots in fishtank/ of the pictures directory, both
+// made when missing, the 4:3 one at the size shown; or it says which file
+// it could not write and why (here, where no pictures directory can be
+// made, the current one, which is gone). The title says where, or why
 // not, for a few seconds.
 TEST_F(HostWindow, F12SavesBothScreenshotsOrSaysWhyNot) {
   const struct {
-    bool pictures;
+    bool saved;
     std::vector<std::string> says;
     std::string title;
   } cases[] = {
@@ -250,19 +251,18 @@ TEST_F(HostWindow, F12SavesBothScreenshotsOrSaysWhyNot) {
        {"screenshot not saved: cannot write ", "fishtank-0001.png", ": No such file or directory"},
        "fishtank - paused at frame 200 - screenshot not saved: cannot write"},
   };
-  for (const auto& [pictures, says, title] : cases) {
-    SCOPED_TRACE(pictures ? "a pictures directory" : "no pictures directory and no current one");
+  for (const auto& [saved, says, title] : cases) {
+    SCOPED_TRACE(saved ? "a pictures directory to make" : "no pictures directory and no current one");
     const fs::path dir = host_test::makeTempDir("fishtank-f12");
     ASSERT_FALSE(dir.empty());
-    if (pictures) fs::create_directory(dir / "pictures");
     std::vector<std::string> environment = env();
     environment.push_back("XDG_PICTURES_DIR=" + (dir / "pictures").string());
-    Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "200"}, environment, dir.string());
+    Process window({FISHTANK_BINARY, "--scale", "2", "--pause-at", "200"}, environment, dir.string());
     ASSERT_TRUE(window.waitForStderr("paused at frame 200", std::chrono::seconds(60))) << window.err();
     host_test::XClient x(display_->name());
     ASSERT_TRUE(x.ok());
     const ::Window w = waitForWindow(x);
-    if (!pictures) fs::remove(dir);
+    if (!saved) fs::remove(dir);
     x.key(w, XK_F12, true);
     x.key(w, XK_F12, false);
     EXPECT_TRUE(window.waitForStderr(says.back(), std::chrono::seconds(30))) << window.err();
@@ -272,13 +272,19 @@ TEST_F(HostWindow, F12SavesBothScreenshotsOrSaysWhyNot) {
     for (int i = 0; i < 100 && (shown = x.title(w)).rfind(title, 0) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(shown.rfind(title, 0), 0u) << shown;
-    if (pictures) {
+    if (saved) {
       EXPECT_EQ(shown, title + (dir / "pictures" / "fishtank").string());
     }
     window.signal(SIGTERM);
     EXPECT_EQ(window.wait(), 143);
-    EXPECT_EQ(fs::exists(dir / "pictures/fishtank/fishtank-0001.png"), pictures);
-    EXPECT_EQ(fs::exists(dir / "pictures/fishtank/fishtank-0001-native.png"), pictures);
+    const host_test::Png scaled = host_test::readPng(dir / "pictures/fishtank/fishtank-0001.png");
+    const host_test::Png native = host_test::readPng(dir / "pictures/fishtank/fishtank-0001-native.png");
+    EXPECT_EQ(scaled.format != 0, saved);
+    EXPECT_EQ(native.format != 0, saved);
+    if (saved) {
+      EXPECT_EQ(std::pair(scaled.width, scaled.height), std::pair(1280, 960)) << "as the window shows it";
+      EXPECT_EQ(native.height, 400);
+    }
     fs::remove_all(dir);
   }
 }

@@ -59,15 +59,15 @@ std::filesystem::path fromUserDirs(const std::filesystem::path& file, const std:
 
 }  // namespace
 
-ScreenshotResult saveScreenshot(const RgbPicture& frame, const std::string& dir) {
-  std::vector<uint32_t> scaled(size_t(SCREENSHOT_WIDTH) * SCREENSHOT_HEIGHT);
-  Scaler(frame.width, frame.height, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT).scale(frame.pixels, scaled);
+ScreenshotResult saveScreenshot(const RgbPicture& frame, const std::string& dir, int width, int height) {
+  std::vector<uint32_t> scaled(size_t(width) * size_t(height));
+  Scaler(frame.width, frame.height, width, height).scale(frame.pixels, scaled);
   // Both files or neither: the first is taken back when the second cannot
   // be written or its name was taken meanwhile.
   for (int n = 1; n <= MAX_NUMBER; ++n) {
     ScreenshotResult r{"", numbered(dir, n, ""), numbered(dir, n, "-native")};
     if (access(r.nativePath.c_str(), F_OK) == 0) continue;
-    std::string e = writePng(r.scaledPath, RgbPicture{SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, scaled}, IfExists::keep);
+    std::string e = writePng(r.scaledPath, RgbPicture{width, height, scaled}, IfExists::keep);
     if (e == FILE_EXISTS) continue;
     if (!e.empty()) return {e, "", ""};
     e = writePng(r.nativePath, frame, IfExists::keep);
@@ -93,11 +93,14 @@ std::filesystem::path picturesDirectory(const Environment& env) {
 
 std::string screenshotDirectory(const Environment& env) {
   const std::filesystem::path pictures = picturesDirectory(env);
-  std::error_code e;
-  if (pictures.empty() || !std::filesystem::is_directory(pictures, e)) return ".";
+  if (pictures.empty()) return ".";
   const std::filesystem::path dir = pictures / "fishtank";
-  std::filesystem::create_directory(dir, e);
-  if (!std::filesystem::is_directory(dir, e) || access(dir.string().c_str(), W_OK | X_OK) != 0) return ".";
+  std::error_code e;
+  for (const std::filesystem::path& p : {pictures, dir}) {
+    std::filesystem::create_directory(p, e);
+    if (!std::filesystem::is_directory(p, e)) return ".";
+  }
+  if (access(dir.string().c_str(), W_OK | X_OK) != 0) return ".";
   return dir.string();
 }
 

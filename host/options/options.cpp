@@ -209,9 +209,9 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
 constexpr std::array<SectionNote, 1> NOTES = {{
     {WINDOW,
      "Keys: P or Pause pauses and goes on, . steps one frame while paused, F1 or ? shows the keys, F2 "
-     "cycles the scaling, F3 scan lines, F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at 640x480 "
-     "and fishtank-NNNN-native.png in fishtank/ of the pictures directory, else in the current one); all other keys "
-     "reach the virtual keyboard."},
+     "cycles the scaling, F3 scan lines, F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at 4:3 as "
+     "shown and fishtank-NNNN-native.png in fishtank/ of the pictures directory, else in the current one); all "
+     "other keys reach the virtual keyboard."},
 }};
 
 // A screensaver's picture fills a window that is not its own, or the whole

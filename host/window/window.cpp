@@ -292,12 +292,17 @@ class Window {
   }
 
   // Where screenshots go; the current directory named in full, so that a
-  // message says where.
+  // message says where. The 4:3 one at the size of the 4:3 area the window
+  // shows.
   void screenshot(const RgbPicture& picture) {
     std::string dir = screenshotDirectory();
     std::error_code e;
     if (const std::filesystem::path here = std::filesystem::current_path(e); dir == "." && !e) dir = here.string();
-    const ScreenshotResult r = saveScreenshot(picture, dir);
+    int outW = 0, outH = 0;
+    SDL_GetWindowSizeInPixels(window_, &outW, &outH);
+    const Rect shown = pictureArea(Scaling::sharp, picture.width, picture.height, outW, outH);
+    const ScreenshotResult r =
+        shown.w > 0 && shown.h > 0 ? saveScreenshot(picture, dir, shown.w, shown.h) : saveScreenshot(picture, dir);
     if (!r.error.empty()) {
       std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
       tell("screenshot not saved: " + r.error);
