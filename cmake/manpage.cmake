@@ -1,14 +1,26 @@
 # Writes OUTPUT, the manual page, from the --help and --version of PROGRAM
-# with help2man and the sections of INCLUDE. The date is that of
+# with help2man, the sections that SECTIONS (a program) writes, and those of
+# INCLUDE. The date is that of
 # SOURCE_DATE_EPOCH when it is set (reproducible builds), else today, written
 # as an ISO date, which every man formatter reads.
 string(TIMESTAMP date "%Y-%m-%d" UTC)
 string(TIMESTAMP epoch "%s" UTC)
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+# The generated sections first: help2man keeps the order of the sections it
+# does not know.
+execute_process(COMMAND ${SECTIONS} ${OUTPUT}.sections RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${SECTIONS} failed")
+endif()
+file(READ ${OUTPUT}.sections generated)
+file(READ ${INCLUDE} written)
+file(WRITE ${OUTPUT}.h2m "${generated}\n${written}")
+file(REMOVE ${OUTPUT}.sections)
 execute_process(
-  COMMAND ${HELP2MAN} --no-info --section=6 --manual=Games --version-string=${VERSION} --include=${INCLUDE}
+  COMMAND ${HELP2MAN} --no-info --section=6 --manual=Games --version-string=${VERSION} --include=${OUTPUT}.h2m
           --output=${OUTPUT}.new ${PROGRAM}
   RESULT_VARIABLE failed)
+file(REMOVE ${OUTPUT}.h2m)
 if(failed)
   file(REMOVE ${OUTPUT}.new)
   message(FATAL_ERROR "help2man failed on ${PROGRAM}")

@@ -22,18 +22,22 @@ set(DIST_OUT ${CMAKE_CURRENT_BINARY_DIR}/dist)
 
 install(TARGETS fishtank RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The manual page: the options come from --help itself, so the page cannot
-# fall behind the program; the rest from dist/fishtank.h2m.
+# The manual page: the options come from --help itself, the keys and the
+# exit codes from the tables --help is written from, so the page cannot fall
+# behind the program; the rest from dist/fishtank.h2m.
 if(FISHTANK_MANPAGE)
   find_program(HELP2MAN help2man)
   if(NOT HELP2MAN)
     message(FATAL_ERROR "help2man not found: install it (tools/setup.sh does), or configure with -DFISHTANK_MANPAGE=OFF")
   endif()
+  add_executable(fishtank_manual_sections tools/manual_sections.cpp)
+  target_link_libraries(fishtank_manual_sections PRIVATE fishtank_host_options)
   add_custom_command(
     OUTPUT ${DIST_OUT}/fishtank.6
     COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=$<TARGET_FILE:fishtank> -DVERSION=${PROJECT_VERSION}
-            -DINCLUDE=${DIST}/fishtank.h2m -DOUTPUT=${DIST_OUT}/fishtank.6 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
-    DEPENDS fishtank ${DIST}/fishtank.h2m ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
+            -DSECTIONS=$<TARGET_FILE:fishtank_manual_sections> -DINCLUDE=${DIST}/fishtank.h2m
+            -DOUTPUT=${DIST_OUT}/fishtank.6 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
+    DEPENDS fishtank fishtank_manual_sections ${DIST}/fishtank.h2m ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
     COMMENT "Writing the manual page"
     VERBATIM)
   add_custom_target(manpage ALL DEPENDS ${DIST_OUT}/fishtank.6)

@@ -52,6 +52,17 @@ std::string label(const OptionSpec& entry) {
 
 }  // namespace
 
+std::string exitStatusHelp(std::span<const ExitStatusHelp> statuses) {
+  constexpr size_t WHEN_COLUMN = 7;
+  std::string out = "\nExit status:\n";
+  for (const ExitStatusHelp& s : statuses) {
+    const std::string head = "  " + std::to_string(s.code);
+    out += head;
+    appendWrapped(out, s.when, WHEN_COLUMN, head.size());
+  }
+  return out;
+}
+
 std::string optionHelp(std::span<const OptionSpec> table, std::span<const SectionNote> notes) {
   std::vector<std::string_view> sections;
   for (const OptionSpec& entry : table)

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/process/exit_codes.h"
+
 namespace host {
 
 struct Options;
@@ -69,5 +71,7 @@ struct SectionNote {
   std::string_view text;
 };
 std::string optionHelp(std::span<const OptionSpec> table, std::span<const SectionNote> notes);
+// The exit codes, each with when it is given wrapped beside it.
+std::string exitStatusHelp(std::span<const ExitStatusHelp> statuses);
 
 }  // namespace host

@@ -7,6 +7,7 @@
 
 #include "app/intro.h"
 #include "host/options/option_rows.h"
+#include "host/options/window_key_table.h"
 
 namespace host {
 namespace {
@@ -206,14 +207,6 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .apply = setTo<&O::action, Action::version>},
 });
 
-constexpr std::array<SectionNote, 1> NOTES = {{
-    {WINDOW,
-     "Keys: P or Pause pauses and goes on, . steps one frame while paused, F1 or ? shows the keys, F2 "
-     "cycles the scaling, F3 scan lines, F11 or Alt+Enter fullscreen, F12 screenshot (fishtank-NNNN.png at 4:3 as "
-     "shown and fishtank-NNNN-native.png in fishtank/ of the pictures directory, else in the current one); all "
-     "other keys reach the virtual keyboard."},
-}};
-
 // A screensaver's picture fills a window that is not its own, or the whole
 // screen: nothing sizes or toggles it, and it prints no figures.
 std::string checkScreensaver(const Options& o) {
@@ -232,13 +225,6 @@ constexpr std::string_view HELP_HEAD = R"(Usage: fishtank [OPTION]...
 The aquarium intro, on its own small virtual PC.
 
 Without options, opens a window and runs the intro in real time.
-)";
-
-constexpr std::string_view HELP_TAIL = R"(
-Exit status: the program's exit code (0 after the credits, 1 when the display
-is refused), 0 when --frames ended the run or the window was closed, 130,
-143 and 129 after Ctrl+C, SIGTERM and SIGHUP, 1 when no display is available
-or a file could not be written, 2 for a bad command line.
 )";
 
 // What depends on the values together: every frame named must lie in the run.
@@ -300,6 +286,10 @@ ParseResult parseCommandLine(std::span<const std::string_view> args) {
 
 std::span<const OptionSpec> commandLineOptions() { return OPTIONS; }
 
-std::string helpText() { return std::string(HELP_HEAD) + optionHelp(OPTIONS, NOTES) + std::string(HELP_TAIL); }
+std::string helpText() {
+  const std::string keys = windowKeysHelp();
+  const std::array<SectionNote, 1> notes = {{{WINDOW, keys}}};
+  return std::string(HELP_HEAD) + optionHelp(OPTIONS, notes) + exitStatusHelp(EXIT_STATUSES);
+}
 
 }  // namespace host

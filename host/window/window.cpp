@@ -20,6 +20,7 @@
 #include "host/live/key_route.h"
 #include "host/live/live_machine.h"
 #include "host/options/options.h"
+#include "host/options/window_key_table.h"
 #include "host/process/signals.h"
 #include "host/process/test_deadlines.h"
 #include "host/window/gpu_probe.h"
@@ -364,11 +365,11 @@ class Window {
       case HostKey::pause: machine_->togglePause(); break;
       case HostKey::step: machine_->step(); break;
       case HostKey::keys:
-        if (title_.withdraw(KEYS_HELP, Clock::now())) {
-          messages_.withdraw(keysOnPicture(), Clock::now());
+        if (title_.withdraw(KEYS_TITLE, Clock::now())) {
+          messages_.withdraw(KEYS_LINES, Clock::now());
         } else {
-          title_.note(KEYS_HELP, Clock::now(), KEYS_TIME);
-          messages_.say(keysOnPicture(), Clock::now(), KEYS_TIME);
+          title_.note(KEYS_TITLE, Clock::now(), KEYS_TIME);
+          messages_.say(KEYS_LINES, Clock::now(), KEYS_TIME);
         }
         break;
       case HostKey::scaling:
@@ -396,20 +397,8 @@ class Window {
     messages_.say(text, Clock::now(), time);
   }
 
-  // The key list under its heading, one key a line.
-  static std::string keysOnPicture() {
-    const std::string_view keys = KEYS_HELP;
-    std::string text;
-    for (size_t i = 0; i < keys.size(); ++i) {
-      const bool cut = (keys[i] == ',' || keys[i] == ':') && i + 1 < keys.size() && keys[i + 1] == ' ';
-      if (keys[i] != ',') text += keys[i];
-      if (cut) {
-        text += '\n';
-        ++i;
-      }
-    }
-    return text;
-  }
+  // The keys in the title, and under their heading a key a line on the picture.
+  inline static const std::string KEYS_TITLE = windowKeysTitle(), KEYS_LINES = windowKeysLines();
 
   // The messages on the picture as they should look now; drawn again when
   // they change. Once the program has ended, its window says how to close it.
