@@ -12,6 +12,7 @@
 #include "host/files/screenshot.h"
 #include "host/live/key_route.h"
 #include "host/live/live_machine.h"
+#include "host/options/window_key_table.h"
 #include "host/process/signals.h"
 #include "host/win32/saver_settings.h"
 #include "host/win32/win32_keys.h"
@@ -262,7 +263,7 @@ class Win32Window {
       case HostKey::screenshot: screenshotWanted_ = true; break;  // taken with the next picture offered
       case HostKey::pause: machine_->togglePause(); break;
       case HostKey::step: machine_->step(); break;
-      case HostKey::keys: std::fprintf(stderr, "fishtank: %s\n", KEYS_HELP); break;
+      case HostKey::keys: std::fprintf(stderr, "fishtank: %s\n", windowKeysTitle().c_str()); break;
       case HostKey::scaling:
         scaling_ = nextScaling(scaling_);
         changeLook();
