@@ -1,7 +1,9 @@
 #!/bin/sh
 # Cross-builds fishtank for 64-bit Windows with MinGW-w64 into build-windows/:
 # fishtank.exe and fishtank.scr (the screensaver), statically linked (no DLL
-# beside them), and fishtank-VERSION-windows.zip with both and a read-me.
+# beside them), fishtank-VERSION-windows.zip with both and a read-me, and
+# fishtank-VERSION-setup.exe, an installer for the current user
+# (dist/windows/fishtank.nsi).
 # Programs the build runs go through Wine, in a Wine prefix of the build
 # directory's own.
 # Installs what it needs when missing; the Linux build does not need it.
@@ -13,7 +15,7 @@
 # FISHTANK_WINDOWS_BUILD_DIR is the build directory (default build-windows).
 set -eu
 
-PACKAGES="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 zip"
+PACKAGES="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 zip nsis"
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_WINDOWS_BUILD_DIR:-$root_dir/build-windows}
@@ -40,5 +42,9 @@ zip_file=$build_dir/fishtank-$version-windows.zip
 rm -f "$zip_file.tmp"
 zip -q -j -X "$zip_file.tmp" "$build_dir/fishtank.exe" "$build_dir/fishtank.scr" "$root_dir/dist/windows/README.txt"
 mv "$zip_file.tmp" "$zip_file"
+setup_file=$build_dir/fishtank-$version-setup.exe
+makensis -V2 -DVERSION="$version" -DBUILD="$build_dir" -DSOURCE="$root_dir" -DOUT="$setup_file.tmp" \
+  "$root_dir/dist/windows/fishtank.nsi"
+mv "$setup_file.tmp" "$setup_file"
 
 [ "${1:-}" != --test ] || FISHTANK_WINDOWS_BUILD_DIR="$build_dir" exec "$root_dir/tools/windows_test.sh"

@@ -306,10 +306,48 @@ test_zip() {
   fi
 }
 
+# The installer, silent, in a Wine prefix of its own that nothing else has
+# touched: the programs, the Start menu entry, the screensaver setting and
+# the uninstaller's entry are there; the uninstaller takes all of it away.
+test_installer() {
+  setup=$(find "$build_dir" -maxdepth 1 -name 'fishtank-*-setup.exe' | head -1)
+  users=$work/installed/drive_c/users
+  (
+    wine_env "$work/installed"
+    "$WINE" wineboot --init > /dev/null 2>&1
+    "$wineserver" -w
+    [ -n "$setup" ] && "$WINE" "$setup" /S > /dev/null 2>&1
+    "$wineserver" -w
+    find "$users" -path '*Programs/fishtank/*' -o -name fishtank.lnk | sed 's|.*/||' | sort | tr '\n' ' ' > "$work/installed.files"
+    "$WINE" reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE 2> /dev/null | tr -d '\r' |
+      grep -c 'fishtank\\fishtank.scr' > "$work/installed.saver" || true
+    "$WINE" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\fishtank' > /dev/null 2>&1 &&
+      echo 1 > "$work/installed.entry" || echo 0 > "$work/installed.entry"
+    uninstaller=$(find "$users" -name uninstall.exe | head -1)
+    [ -n "$uninstaller" ] && "$WINE" "$uninstaller" /S > /dev/null 2>&1
+    "$wineserver" -w
+    find "$users" -iname '*fishtank*' | wc -l > "$work/left.files"
+    "$WINE" reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE > /dev/null 2>&1 && echo 1 > "$work/left.saver" ||
+      echo 0 > "$work/left.saver"
+    "$WINE" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\fishtank' > /dev/null 2>&1 &&
+      echo 1 > "$work/left.entry" || echo 0 > "$work/left.entry"
+    "$wineserver" -k 2> /dev/null || true
+    "$wineserver" -w 2> /dev/null || true
+  )
+  installed="$(cat "$work/installed.files")saver $(cat "$work/installed.saver") entry $(cat "$work/installed.entry")"
+  left="files $(cat "$work/left.files") saver $(cat "$work/left.saver") entry $(cat "$work/left.entry")"
+  if [ "$installed" = "README.txt fishtank.exe fishtank.lnk fishtank.scr uninstall.exe saver 1 entry 1" ] &&
+    [ "$left" = "files 0 saver 0 entry 0" ]; then
+    ok "installer: installs the programs, the Start menu entry and the screensaver for the user; the uninstaller leaves nothing"
+  else
+    fail "installer" "installed: $installed; left after uninstalling: $left"
+  fi
+}
+
 # Wine finds its display when it starts, and a program's first window
 # needs the prefix made, before the first test.
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip capture record_refused window_picture window_keys saver_preview saver_fullscreen saver_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture record_refused window_picture window_keys saver_preview saver_fullscreen saver_settings}; do "test_$t"; done
 exit "$failures"
