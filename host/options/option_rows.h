@@ -35,9 +35,6 @@ std::string setTo(V, V, Options& o) {
   return "";
 }
 
-// Accepted, and nothing is stored.
-inline std::string ignored(V, V, Options&) { return ""; }
-
 struct Range {
   uint64_t min = 0, max = 0;
   bool hex = false;  // 0x hex allowed beside decimal

@@ -62,6 +62,7 @@ struct Options {
   std::string record;
   FrameSize recordSize;  // {} for the container's default
   bool stats = false;
+  bool fps = false;  // --fps: the frames a second on the picture
 
   // Whether the run comes to an end without Ctrl+C: a frame limit, an Esc
   // key that ends the aquarium, or a display the program refuses.

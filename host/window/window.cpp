@@ -270,6 +270,9 @@ class Window {
       shownAt_ = Clock::now();
     }
     stats_.presented(Clock::now());
+    if (options_.fps) {
+      if (const std::optional<double> rate = frameRate_.shown(Clock::now())) messages_.status(FrameRate::text(*rate));
+    }
     presenter_->present();
     exposed_ = false;
     updateTitle();
@@ -478,6 +481,7 @@ class Window {
   // The messages on the picture, and whether the presenter must draw them
   // again.
   PictureMessages messages_;
+  FrameRate frameRate_;  // for --fps
   bool textChanged_ = false;
   std::string pauseNote_;
   bool toldEnded_ = false;
