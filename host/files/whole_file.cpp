@@ -1,10 +1,5 @@
 #include "host/files/whole_file.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -13,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/files/whole_file_os.h"
 #include "host/process/quoting.h"
 #include "host/process/standard_streams.h"
 
@@ -36,9 +32,9 @@ std::string cutToBytes(std::string name, size_t most) {
 std::string randomLetters() {
   static constexpr std::string_view ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::array<unsigned char, RANDOM_LETTERS> bytes{};
-  if (getentropy(bytes.data(), bytes.size()) != 0) {
+  if (!os::randomBytes(bytes)) {
     static std::atomic<uint64_t> counter{0};
-    uint64_t v = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ uint64_t(getpid()) << 40;
+    uint64_t v = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ os::processId() << 40;
     v += 0x9E3779B97F4A7C15u * ++counter;
     for (unsigned char& b : bytes) {
       b = static_cast<unsigned char>(v);
@@ -51,7 +47,7 @@ std::string randomLetters() {
 }
 
 std::string temporaryNameFor(const std::filesystem::path& path) {
-  const size_t room = NAME_MAX - 1 - TEMPORARY_MARK.size() - RANDOM_LETTERS;
+  const size_t room = os::NAME_BYTES - 1 - TEMPORARY_MARK.size() - RANDOM_LETTERS;
   std::string name = ".";
   name += cutToBytes(path.filename().string(), room);
   name += TEMPORARY_MARK;
@@ -59,34 +55,11 @@ std::string temporaryNameFor(const std::filesystem::path& path) {
   return (path.parent_path() / name).string();
 }
 
-// Renames without replacing, in `dir`: atomically where the file system
-// can, else by a hard link (which never replaces), else by looking first.
-int renameWithoutReplacing(int dir, const char* from, const char* to) {
-  if (renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (linkat(dir, from, dir, to, 0) == 0) {
-    unlinkat(dir, from, 0);
-    return 0;
-  }
-  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return -1;
-  struct stat st {};
-  if (fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  return renameat(dir, from, dir, to);
-}
-
 }  // namespace
 
-Directory::Directory(std::string path) : path_(std::move(path)) {
-  fd_ = open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) openError_ = errno;
-}
+Directory::Directory(std::string path) : path_(std::move(path)) { fd_ = os::holdDirectory(path_, openError_); }
 
-Directory::~Directory() {
-  if (fd_ >= 0) ::close(fd_);
-}
+Directory::~Directory() { os::releaseDirectory(fd_); }
 
 const Directory& Directory::current() {
   static const Directory here;
@@ -123,7 +96,7 @@ std::string TemporaryFile::create(const std::string& path, const Directory& dir)
   dir_ = &dir;
   for (int attempt = 0; attempt < 10; ++attempt) {
     const std::string name = temporaryNameFor(path);
-    const int fd = openat(dir.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = os::createNewFile(dir, name);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       const int e = errno;
@@ -131,12 +104,11 @@ std::string TemporaryFile::create(const std::string& path, const Directory& dir)
       errno = e;
       return message;
     }
-    struct stat st {};
-    fstat(fd, &st);
+    const os::FileIdentity identity = os::identityOf(fd);
     fd_ = fd;
     path_ = name;
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
+    device_ = identity.device;
+    inode_ = identity.inode;
     return "";
   }
   std::string message =
@@ -149,20 +121,18 @@ bool TemporaryFile::close() {
   if (fd_ < 0) return true;
   const int fd = fd_;
   fd_ = -1;
-  return ::close(fd) == 0;
+  return os::closeFile(fd) == 0;
 }
 
 bool TemporaryFile::nameHoldsIt() const {
-  struct stat st {};
-  return !path_.empty() && fstatat(dir_->fd(), path_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device_ &&
-         st.st_ino == inode_;
+  if (path_.empty()) return false;
+  const os::FileIdentity identity = os::identityAt(*dir_, path_);
+  return identity.known && identity.device == device_ && identity.inode == inode_;
 }
 
 std::string TemporaryFile::publish(const std::string& path, IfExists ifExists) {
   if (!nameHoldsIt()) return host::quoted(dir_->shown(path_)) + " was replaced by another file";
-  const int dir = dir_->fd();
-  const int done = ifExists == IfExists::keep ? renameWithoutReplacing(dir, path_.c_str(), path.c_str())
-                                              : renameat(dir, path_.c_str(), dir, path.c_str());
+  const int done = os::renameIn(*dir_, path_, path, ifExists == IfExists::replace);
   if (done == 0) {
     path_.clear();
     return "";
@@ -187,7 +157,7 @@ std::string TemporaryFile::publishUnderFreeName(const std::string& path, std::st
 
 void TemporaryFile::discard() {
   close();
-  if (nameHoldsIt()) unlinkat(dir_->fd(), path_.c_str(), 0);
+  if (nameHoldsIt()) os::removeIn(*dir_, path_);
   path_.clear();
 }
 
