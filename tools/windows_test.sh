@@ -140,8 +140,22 @@ wait_ended() {
   wait "$1" 2> /dev/null || true
 }
 
+# The pixels of window ID into FILE once they hold still: a second look
+# that agrees with the first finds them drawn.
+still_pixels() {
+  window_pixels "$1" "$2"
+  for _ in $(seq 20); do
+    sleep 0.1
+    window_pixels "$1" "$2.again"
+    cmp -s "$2" "$2.again" && break
+    mv "$2.again" "$2"
+  done
+}
+
 # The pixels of the window of PROGRAM... (of class CLASS) paused at frame
-# 300 at 640x480, into FILE; the program's output in FILE.out.
+# 700 at 640x480, into FILE; once F1 has put the keys on the picture, into
+# FILE.keys, and once F1 again has taken them down, into FILE.gone; the
+# program's output in FILE.out.
 paused_window() {
   class=$1 file=$2
   shift 2
@@ -152,30 +166,35 @@ paused_window() {
     wait "$pid" 2> /dev/null || true
     return 1
   fi
-  # The Linux window says "paused" on the picture for 4 seconds (the Win32
-  # window has no such messages yet): the picture is compared once that has
-  # gone. A second look that agrees with the first finds it drawn.
+  # The window says "paused" on the picture for 4 seconds: the picture is
+  # compared once that has gone.
   sleep 5
-  window_pixels "$id" "$file"
-  for _ in $(seq 20); do
-    sleep 0.1
-    window_pixels "$id" "$file.again"
-    cmp -s "$file" "$file.again" && break
-    mv "$file.again" "$file"
-  done
+  still_pixels "$id" "$file"
+  xdotool windowfocus --sync "$id" key F1
+  sleep 0.5
+  still_pixels "$id" "$file.keys"
+  xdotool key F1
+  sleep 0.5
+  still_pixels "$id" "$file.gone"
   kill "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
 }
 
 # Wine's window and the Linux window, each paused at the same frame at
-# 640x480: the same scaling of the same picture, pixel for pixel.
+# 640x480: the same scaling of the same picture, pixel for pixel; and after
+# F1, the same list of keys drawn over it, gone without a trace after F1
+# again.
 test_window_picture() {
   if ! paused_window fishtank.exe "$work/wine.rgb" "$WINE" "$exe" || ! paused_window fishtank "$work/linux.rgb" "$linux"; then
     fail "window picture" "no paused window: $(cat "$work/wine.rgb.out" "$work/linux.rgb.out" 2> /dev/null)"
-  elif [ "$(stat -c %s "$work/wine.rgb")" -eq $((640 * 480 * 3)) ] && cmp -s "$work/wine.rgb" "$work/linux.rgb"; then
-    ok "window picture: frame 700 in Wine's window is the Linux window's, pixel for pixel"
-  else
+  elif [ "$(stat -c %s "$work/wine.rgb")" -ne $((640 * 480 * 3)) ] || ! cmp -s "$work/wine.rgb" "$work/linux.rgb"; then
     fail "window picture" "the pictures differ"
+  elif cmp -s "$work/wine.rgb" "$work/wine.rgb.keys" || ! cmp -s "$work/wine.rgb.keys" "$work/linux.rgb.keys"; then
+    fail "window picture" "the keys after F1 are not on Wine's picture as on the Linux one"
+  elif ! cmp -s "$work/wine.rgb" "$work/wine.rgb.gone"; then
+    fail "window picture" "F1 again leaves the keys, or traces of them, on Wine's picture"
+  else
+    ok "window picture: frame 700 in Wine's window is the Linux window's, pixel for pixel, and so are the keys after F1, which F1 takes down"
   fi
 }
 

@@ -53,6 +53,12 @@ void Win32Presenter::resize(int width, int height) {
   previous_ = SelectObject(dc_, bitmap_);
 }
 
+bool Win32Presenter::setText(std::span<const TextBlock> blocks) {
+  const bool changed = text_.set(blocks);
+  textChanged_ = textChanged_ || changed;
+  return changed;
+}
+
 void Win32Presenter::update(const FrameView& frame, HWND window) {
   if (pixels_ == nullptr) return;
   GdiFlush();  // GDI is done with the bitmap before it is written
@@ -61,6 +67,7 @@ void Win32Presenter::update(const FrameView& frame, HWND window) {
     InvalidateRect(window, nullptr, FALSE);
     return;
   }
+  changed_.clear();
   changeRects_.begin();
   for (int dy = 0; dy < area_.h; ++dy) {
     const Tap& row = rows_[size_t(dy)];
@@ -76,6 +83,41 @@ void Win32Presenter::update(const FrameView& frame, HWND window) {
     const int x1 = std::min(blockStart_[size_t(r.end)] + 1, area_.w);
     const RECT rect{area_.x + x0, area_.y + r.top, area_.x + x1, area_.y + r.bottom};
     InvalidateRect(window, &rect, FALSE);
+    changed_.push_back(rect);
+  }
+  redrawText(frame, window, changed_);
+}
+
+// The messages, when they changed or the picture under them did: where they
+// were is drawn again from the picture, and they over it; each of those
+// rectangles is invalidated.
+void Win32Presenter::redrawText(const FrameView& frame, HWND window, std::span<const RECT> changed) {
+  bool under = false;
+  RECT common;
+  for (const RECT& t : textRects_)
+    for (const RECT& c : changed) under = under || IntersectRect(&common, &t, &c) != 0;
+  if (!textChanged_ && !under) return;
+  for (const RECT& t : textRects_) {
+    for (int y = t.top; y < t.bottom; ++y) drawRow(frame, y - area_.y);
+    InvalidateRect(window, &t, FALSE);
+  }
+  drawText();
+  for (const RECT& t : textRects_) InvalidateRect(window, &t, FALSE);
+}
+
+// The messages blended over the picture in the bitmap.
+void Win32Presenter::drawText() {
+  textChanged_ = false;
+  textRects_.clear();
+  for (const TextImage& image : text_.images(area_)) {
+    const Rect& w = image.where;
+    if (w.x < area_.x || w.y < area_.y || w.x + w.w > area_.x + area_.w || w.y + w.h > area_.y + area_.h) continue;
+    textRects_.push_back({w.x, w.y, w.x + w.w, w.y + w.h});
+    for (int y = 0; y < w.h; ++y) {
+      uint32_t* out = pixels_ + size_t(w.y + y) * size_t(clientW_) + size_t(w.x);
+      const uint32_t* in = image.argb.data() + size_t(y) * size_t(w.w);
+      for (int x = 0; x < w.w; ++x) out[x] = blendOver(in[x], out[x]);
+    }
   }
 }
 
@@ -84,6 +126,7 @@ void Win32Presenter::drawAll(const FrameView& frame) {
   width_ = frame.width;
   height_ = frame.height;
   std::fill(pixels_, pixels_ + size_t(clientW_) * size_t(clientH_), 0u);
+  textRects_.clear();
   area_ = pictureArea(scaling_, width_, height_, clientW_, clientH_);
   if (width_ <= 0 || area_.w <= 0 || area_.h <= 0) return;
   rows_ = scaleTaps(scaling_, height_, area_.h);
@@ -95,6 +138,7 @@ void Win32Presenter::drawAll(const FrameView& frame) {
     blockStart_[size_t(b)] = dx;
   }
   for (int dy = 0; dy < area_.h; ++dy) drawRow(frame, dy);
+  drawText();
 }
 
 void Win32Presenter::drawRow(const FrameView& frame, int dy) {

@@ -1,14 +1,17 @@
 // Frames into a Win32 window through GDI: scaled into a device-independent
-// bitmap the size of the window's client area, of which only the changed
-// rectangles are invalidated and copied to the window when it paints.
+// bitmap the size of the window's client area, the messages over them, of
+// which only the changed rectangles are invalidated and copied to the window
+// when it paints.
 #pragma once
 
 #include <windows.h>
 
+#include <span>
 #include <vector>
 
 #include "host/picture/change_rects.h"
 #include "host/picture/frame_changes.h"
+#include "host/picture/picture_text.h"
 #include "host/picture/scaling.h"
 
 namespace host {
@@ -24,6 +27,9 @@ class Win32Presenter {
   // A new client size: the next update draws everything.
   void resize(int width, int height);
   bool needsEverything() const { return everything_; }
+  // The messages over the picture from the next update on; whether they
+  // differ from those before.
+  bool setText(std::span<const TextBlock> blocks);
   // Takes in what changed in the frame (or all of it) and invalidates
   // those parts of `window`.
   void update(const FrameView& frame, HWND window);
@@ -33,6 +39,8 @@ class Win32Presenter {
  private:
   void drawAll(const FrameView& frame);
   void drawRow(const FrameView& frame, int dy);
+  void redrawText(const FrameView& frame, HWND window, std::span<const RECT> changed);
+  void drawText();
 
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
@@ -49,6 +57,10 @@ class Win32Presenter {
   // takes from it or a later one.
   std::vector<int> blockStart_;
   ChangeRects changeRects_;
+  std::vector<RECT> changed_;
+  TextLayer text_;
+  bool textChanged_ = false;
+  std::vector<RECT> textRects_;  // where the messages are drawn
 };
 
 }  // namespace host

@@ -12,7 +12,9 @@
 #include "host/files/screenshot.h"
 #include "host/live/key_route.h"
 #include "host/live/live_machine.h"
+#include "host/live/window_notes.h"
 #include "host/options/window_key_table.h"
+#include "host/picture/picture_text.h"
 #include "host/process/signals.h"
 #include "host/win32/saver_settings.h"
 #include "host/win32/win32_keys.h"
@@ -263,22 +265,39 @@ class Win32Window {
       case HostKey::screenshot: screenshotWanted_ = true; break;  // taken with the next picture offered
       case HostKey::pause: machine_->togglePause(); break;
       case HostKey::step: machine_->step(); break;
-      case HostKey::keys: std::fprintf(stderr, "fishtank: %s\n", windowKeysTitle().c_str()); break;
+      case HostKey::keys:
+        if (!messages_.withdraw(KEYS_LINES, Clock::now())) messages_.say(KEYS_LINES, Clock::now(), KEYS_TIME);
+        break;
       case HostKey::scaling:
         scaling_ = nextScaling(scaling_);
-        changeLook();
+        changeLook(std::string("scaling: ") + scalingName(scaling_));
         break;
       case HostKey::scanlines:
         scanlines_ = !scanlines_;
-        changeLook();
+        changeLook(scanlines_ ? "scanlines on" : "scanlines off");
         break;
       case HostKey::none: break;
     }
   }
 
-  void changeLook() {
+  // Drawn again the new way, even while paused.
+  void changeLook(const std::string& note) {
     presenter_.setLook(scaling_, scanlines_);
     exposed_ = true;
+    messages_.say(note, Clock::now());
+  }
+
+  // The keys under their heading, a key a line on the picture.
+  inline static const std::string KEYS_LINES = windowKeysLines();
+
+  // The messages on the picture as they should look now; drawn again when
+  // they change. Once the program has ended, the window says how to close it.
+  void updateText() {
+    if (machine_->programEnded() && !toldEnded_ && target_.saver == SaverRun::none) {
+      toldEnded_ = true;
+      messages_.say(ENDED, Clock::now(), KEYS_TIME);
+    }
+    if (presenter_.setText(messages_.blocks(Clock::now()))) textChanged_ = true;
   }
 
   // Fullscreen on the window's monitor: a frameless window over all of it.
@@ -306,7 +325,8 @@ class Win32Window {
   // scanned, handles the messages that came meanwhile, and sleeps on the
   // timer until the frame is due or a message comes.
   void idle(Clock::time_point until) {
-    if (frameReady_ || exposed_ || screenshotWanted_) show();
+    updateText();
+    if (frameReady_ || exposed_ || screenshotWanted_ || textChanged_) show();
     for (MSG m; PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);) {
       if (m.message == WM_QUIT) machine_->stop(0);
       TranslateMessage(&m);
@@ -326,6 +346,8 @@ class Win32Window {
     frameReady_ = false;
     const bool everything = exposed_ || presenter_.needsEverything();
     exposed_ = false;
+    const bool text = textChanged_;
+    textChanged_ = false;
     machine_->present(
         [this](const FrameView& frame) {
           if (frames_++ == 0) ShowWindow(window_, SW_SHOW);
@@ -335,7 +357,7 @@ class Win32Window {
           shotW_ = frame.width;
           shotH_ = frame.height;
         },
-        everything || screenshotWanted_);
+        everything || screenshotWanted_ || text);
     if (screenshotWanted_ && !shot_.empty()) {
       screenshotWanted_ = false;
       screenshot();
@@ -348,8 +370,10 @@ class Win32Window {
     shot_ = {};
     if (!r.error.empty()) {
       std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
+      messages_.say("screenshot not saved: " + r.error, Clock::now());
     } else {
       std::fprintf(stderr, "fishtank: saved %s and %s\n", r.scaledPath.c_str(), r.nativePath.c_str());
+      messages_.say("screenshot saved in " + std::filesystem::path(r.scaledPath).parent_path().string(), Clock::now());
     }
   }
 
@@ -359,7 +383,7 @@ class Win32Window {
     shownPause_ = paused;
     const std::wstring title = paused ? L"fishtank (paused at frame " + std::to_wstring(*paused) + L")" : L"fishtank";
     SetWindowTextW(window_, title.c_str());
-    if (paused) std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(*paused));
+    pauseNotes_.report(paused, messages_, Clock::now());
   }
 
   const Options& options_;
@@ -382,6 +406,11 @@ class Win32Window {
   int shotW_ = 0, shotH_ = 0;
   WINDOWPLACEMENT placement_{sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
   std::optional<uint64_t> shownPause_;
+  // The messages on the picture, and what they last told.
+  PictureMessages messages_;
+  bool textChanged_ = false;
+  PauseNotes pauseNotes_;
+  bool toldEnded_ = false;
   KeyRoute keyRoute_;
 };
 

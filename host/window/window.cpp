@@ -19,6 +19,7 @@
 #include "host/files/screenshot.h"
 #include "host/live/key_route.h"
 #include "host/live/live_machine.h"
+#include "host/live/window_notes.h"
 #include "host/options/options.h"
 #include "host/options/window_key_table.h"
 #include "host/process/signals.h"
@@ -41,12 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 // The window's thread wakes at least this often to notice signals and events.
 constexpr int EVENT_WAIT_MS = 20;
-// How long the keys stay in the title and on the picture after F1, and the
-// word that the program has ended.
-constexpr std::chrono::seconds KEYS_TIME{10};
-constexpr const char* ENDED = "the program has ended: any key closes the window";
-// How long the picture says that the show goes on after a pause.
-constexpr std::chrono::seconds PLAYING_TIME{2};
 // How long a window manager may take to frame the window once it is shown.
 constexpr std::chrono::seconds FRAME_WAIT{2};
 // How far the pointer moves before it ends the fullscreen screensaver: a
@@ -428,16 +423,7 @@ class Window {
     if (paused == reportedPause_) return;
     reportedPause_ = paused;
     title_.paused(paused);
-    if (!paused) {
-      // Going on after a pause: said on the picture, as the pause was; the
-      // title says it by no longer saying paused.
-      if (!pauseNote_.empty()) messages_.say("playing", Clock::now(), PLAYING_TIME);
-      pauseNote_.clear();
-      return;
-    }
-    std::fprintf(stderr, "fishtank: paused at frame %llu\n", static_cast<unsigned long long>(*paused));
-    pauseNote_ = "paused at frame " + std::to_string(*paused);
-    messages_.say(pauseNote_, Clock::now());
+    pauseNotes_.report(paused, messages_, Clock::now());
   }
 
   // Set before the machine starts, then only read.
@@ -483,7 +469,7 @@ class Window {
   PictureMessages messages_;
   FrameRate frameRate_;  // for --fps
   bool textChanged_ = false;
-  std::string pauseNote_;
+  PauseNotes pauseNotes_;
   bool toldEnded_ = false;
   // Input.
   std::optional<SDL_Point> pointer_;  // where the pointer was when the grace ended
