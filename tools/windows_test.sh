@@ -307,6 +307,60 @@ test_saver_settings() {
   fi
 }
 
+# How much darker the odd rows of the picture in the raw RGB FILE
+# (WIDTHxHEIGHT, the picture's 4:3 area from row TOP on) are than the even
+# ones: the brightness of the one over that of the other, in hundredths;
+# nothing while the picture is too dark to tell.
+odd_rows_brightness() {
+  python3 - "$@" << 'END'
+import sys
+data = open(sys.argv[1], "rb").read()
+width, height, top = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+rows = [sum(data[(top + y) * width * 3:(top + y + 1) * width * 3]) for y in range(height)]
+even, odd = sum(rows[0::2]), sum(rows[1::2])
+if even > width * height * 3 * 8:  # a mean of 16 of 255 on the even rows
+    print(odd * 100 // even)
+END
+}
+
+# "/s" shows the picture as the settings stored by "/c" say: with the scan
+# lines every second row of the picture at half its brightness (as the
+# Linux window's --scanlines), without them not.
+test_saver_uses_settings() {
+  result=""
+  for scanlines in 1 0; do
+    "$WINE" reg add 'HKCU\Software\fishtank' /v Scanlines /t REG_DWORD /d "$scanlines" /f > /dev/null 2>&1
+    "$WINE" reg add 'HKCU\Software\fishtank' /v Scaling /t REG_SZ /d sharp /f > /dev/null 2>&1
+    "$WINE" "$scr" /s > /dev/null 2>&1 &
+    pid=$!
+    ratio=""
+    if id=$(window_of_class fishtank.scr) && has_geometry "$id" 1280x1024+0+0; then
+      # The 4:3 area of 1280x1024 is 1280x960 from row 32; the show begins
+      # dark, so the picture is looked at until it is bright enough.
+      for _ in $(seq 100); do
+        window_pixels "$id" "$work/saver.rgb"
+        ratio=$(odd_rows_brightness "$work/saver.rgb" 1280 960 32)
+        [ -n "$ratio" ] && break
+        sleep 0.2
+      done
+    fi
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+    result="$result Scanlines=$scanlines: ${ratio:-no picture}"
+    case "$scanlines:$ratio" in
+      1:4[0-9] | 1:5[0-9] | 0:9[0-9] | 0:10[0-9]) ;;
+      *) ratio=bad ;;
+    esac
+    [ "$ratio" = bad ] && break
+  done
+  "$WINE" reg delete 'HKCU\Software\fishtank' /f > /dev/null 2>&1 || true
+  if [ "$ratio" != bad ] && [ -n "$ratio" ]; then
+    ok "saver uses settings: the scan lines stored make every second row half as bright, and none stored none (odd rows to even, in %:$result)"
+  else
+    fail "saver uses settings" "odd rows to even, in %:$result"
+  fi
+}
+
 zip_listing() { (cd "$work/zip" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' '); }
 
 # The zip holds the two programs as built and the read-me, nothing else,
@@ -368,5 +422,5 @@ test_installer() {
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture record_refused window_picture window_keys saver_preview saver_fullscreen saver_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture record_refused window_picture window_keys saver_preview saver_fullscreen saver_settings saver_uses_settings}; do "test_$t"; done
 exit "$failures"
