@@ -211,8 +211,9 @@ has_geometry() {
 }
 
 # The keys, as the X server sends them to Wine: F11 fills the screen and
-# gives the window back, P resumes the paused aquarium, Esc ends it, and
-# the show then runs to its end and closes the window (exit 0).
+# gives the window back, F12 there saves the 4:3 screenshot at the size
+# shown (1280x960 of 1280x1024), P resumes the paused aquarium, Esc ends it,
+# and the show then runs to its end and closes the window (exit 0).
 test_window_keys() {
   "$WINE" "$exe" --scale 1 --pause-at 700 --exit-at-end=0 > "$work/keys.out" 2>&1 &
   pid=$!
@@ -225,6 +226,17 @@ test_window_keys() {
   windowed=$(geometry_of "$id")
   xdotool key F11
   has_geometry "$id" 1280x1024+0+0 && full=yes || full="no, $(geometry_of "$id")"
+  xdotool key F12
+  shot="none saved"
+  for _ in $(seq 50); do
+    saved=$(tr -d '\r' < "$work/keys.out" | sed -n 's/^fishtank: saved \(.*\) and .*/\1/p')
+    if [ -n "$saved" ]; then
+      shot=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 \
+        "$("$WINE" winepath -u "$saved" 2> /dev/null | tr -d '\r')")
+      break
+    fi
+    sleep 0.1
+  done
   xdotool key F11
   has_geometry "$id" "$windowed" && back=yes || back="no, $(geometry_of "$id")"
   xdotool windowfocus --sync "$id"  # a window made again has lost the focus, with no window manager to give it back
@@ -235,10 +247,10 @@ test_window_keys() {
   done
   xdotool key Escape
   wait_ended "$pid" 60
-  if [ "$full" = yes ] && [ "$back" = yes ] && [ "$ended" = 0 ]; then
-    ok "window keys: F11 fills the screen and gives the window back; Esc ends the aquarium"
+  if [ "$full" = yes ] && [ "$shot" = 1280x960 ] && [ "$back" = yes ] && [ "$ended" = 0 ]; then
+    ok "window keys: F11 fills the screen and gives the window back; F12 there saves a 1280x960 screenshot; Esc ends the aquarium"
   else
-    fail "window keys" "fullscreen: $full; windowed again: $back; after Esc: $ended"
+    fail "window keys" "fullscreen: $full; screenshot: $shot; windowed again: $back; after Esc: $ended"
   fi
 }
 

@@ -30,6 +30,8 @@ class Win32Presenter {
   // The messages over the picture from the next update on; whether they
   // differ from those before.
   bool setText(std::span<const TextBlock> blocks);
+  // The 4:3 area the picture is shown in.
+  Rect area() const { return area_; }
   // Takes in what changed in the frame (or all of it) and invalidates
   // those parts of `window`.
   void update(const FrameView& frame, HWND window);

@@ -365,8 +365,13 @@ class Win32Window {
     updateTitle();
   }
 
+  // At 4:3 at the size the window shows it, and as the machine made it.
   void screenshot() {
-    const ScreenshotResult r = saveScreenshot(RgbPicture{shotW_, shotH_, shot_}, screenshotDirectory());
+    const RgbPicture picture{shotW_, shotH_, shot_};
+    const Rect shown = presenter_.area();
+    const ScreenshotResult r = shown.w > 0 && shown.h > 0
+                                   ? saveScreenshot(picture, screenshotDirectory(), shown.w, shown.h)
+                                   : saveScreenshot(picture, screenshotDirectory());
     shot_ = {};
     if (!r.error.empty()) {
       std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
