@@ -39,6 +39,9 @@ trap finish EXIT
 trap 'exit 130' INT TERM
 
 failures=0
+# No program under Wine runs longer than this, however loaded the machine:
+# one that hangs is ended, and its test fails.
+LONGEST_RUN=600
 ok() { printf "ok: %s\n" "$1"; }
 fail() {
   printf "FAIL: %s: %s\n" "$1" "$2"
@@ -49,8 +52,8 @@ fail() {
 # and rendered: the pixels are Linux's, the compressed bytes zlib's.
 test_capture() {
   mkdir "$work/windows" "$work/linux"
-  if ! "$WINE" "$exe" --headless --frames 3000 --key esc@1500 --dos-output screen --capture both \
-    --capture-dir "$work/windows" > "$work/capture.out" 2>&1; then
+  if ! timeout "$LONGEST_RUN" "$WINE" "$exe" --headless --frames 3000 --key esc@1500 --dos-output screen \
+    --capture both --capture-dir "$work/windows" > "$work/capture.out" 2>&1; then
     fail "capture" "fishtank.exe failed: $(tail -1 "$work/capture.out")"
     return
   fi
@@ -66,7 +69,8 @@ test_capture() {
 # Recording is refused in one line, before anything is written.
 test_record_refused() {
   code=0
-  "$WINE" "$exe" --headless --frames 10 --record "$work/video.mp4" > "$work/record.out" 2>&1 || code=$?
+  timeout "$LONGEST_RUN" "$WINE" "$exe" --headless --frames 10 --record "$work/video.mp4" > "$work/record.out" 2>&1 ||
+    code=$?
   if [ "$code" -ne 2 ] || [ "$(wc -l < "$work/record.out")" -ne 1 ] || ! grep -q '^fishtank: --record: ' "$work/record.out" ||
     [ -e "$work/video.mp4" ]; then
     fail "record refused" "exit $code, said: $(cat "$work/record.out")"
@@ -259,7 +263,7 @@ test_window_keys() {
 # when the window goes.
 test_saver_preview() {
   printf 'preview 300x150 saver 300x150 shown\npreview 150x300 saver 150x300 shown\nended 0\n' > "$work/preview.expected"
-  "$WINE" "$build_dir/preview_host.exe" "$scr" 2> /dev/null | tr -d '\r' > "$work/preview.out" || true
+  timeout "$LONGEST_RUN" "$WINE" "$build_dir/preview_host.exe" "$scr" 2> /dev/null | tr -d '\r' > "$work/preview.out" || true
   if cmp -s "$work/preview.expected" "$work/preview.out"; then
     ok "saver preview: fills the preview window, follows its size, ends with it"
   else
@@ -384,7 +388,7 @@ test_zip() {
     fail "zip" "no zip in $build_dir"
   elif [ "$(zip_listing)" != "README.txt fishtank.exe fishtank.scr " ] ||
     ! cmp -s "$work/zip/fishtank.exe" "$exe" || ! cmp -s "$work/zip/fishtank.scr" "$scr" ||
-    ! "$WINE" "$work/zip/fishtank.exe" --version | grep -q '^fishtank '; then
+    ! timeout "$LONGEST_RUN" "$WINE" "$work/zip/fishtank.exe" --version | grep -q '^fishtank '; then
     fail "zip" "it holds: $(zip_listing)"
   else
     ok "zip: $(basename "$zip_file") holds fishtank.exe, fishtank.scr and README.txt, and the program runs"
@@ -401,7 +405,7 @@ test_installer() {
     wine_env "$work/installed"
     "$WINE" wineboot --init > /dev/null 2>&1
     "$wineserver" -w
-    [ -n "$setup" ] && "$WINE" "$setup" /S > /dev/null 2>&1
+    [ -n "$setup" ] && timeout "$LONGEST_RUN" "$WINE" "$setup" /S > /dev/null 2>&1
     "$wineserver" -w
     find "$users" -path '*Programs/fishtank/*' -o -name fishtank.lnk | sed 's|.*/||' | sort | tr '\n' ' ' > "$work/installed.files"
     "$WINE" reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE 2> /dev/null | tr -d '\r' |
@@ -409,7 +413,7 @@ test_installer() {
     "$WINE" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\fishtank' > /dev/null 2>&1 &&
       echo 1 > "$work/installed.entry" || echo 0 > "$work/installed.entry"
     uninstaller=$(find "$users" -name uninstall.exe | head -1)
-    [ -n "$uninstaller" ] && "$WINE" "$uninstaller" /S > /dev/null 2>&1
+    [ -n "$uninstaller" ] && timeout "$LONGEST_RUN" "$WINE" "$uninstaller" /S > /dev/null 2>&1
     "$wineserver" -w
     find "$users" -iname '*fishtank*' | wc -l > "$work/left.files"
     "$WINE" reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE > /dev/null 2>&1 && echo 1 > "$work/left.saver" ||
