@@ -4,16 +4,17 @@
 # rooms.
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
-fishtank_host_room(files USES options run picture process)
+fishtank_host_room(files USES picture process)
+fishtank_host_room(outputs USES files options run picture process)
 target_link_libraries(fishtank_host_files PRIVATE ZLIB::ZLIB bcrypt)
-fishtank_host_room(headless USES files options run picture process)
+fishtank_host_room(headless USES outputs files options run picture process)
 target_link_libraries(fishtank_host_headless PRIVATE psapi)
-fishtank_host_room(live USES files options run picture process)
+fishtank_host_room(live USES outputs files options run picture process)
 # The window: GDI, and the system's timer at 1 ms where it has no
 # high-resolution waitable timer.
-fishtank_host_room(win32 USES live files options run picture process)
+fishtank_host_room(win32 USES live outputs files options run picture process)
 target_link_libraries(fishtank_host_win32 PRIVATE gdi32 winmm advapi32)
-fishtank_host_room(cli ENTRY main.cpp USES win32 headless files options run picture process
+fishtank_host_room(cli ENTRY main.cpp USES win32 headless outputs files options run picture process
                    LEFT_OUT window)
 target_compile_definitions(fishtank_host_cli PUBLIC FISHTANK_VERSION="${PROJECT_VERSION}")
 add_dependencies(fishtank_host_cli fishtank_revision)

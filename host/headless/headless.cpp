@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <functional>
 
-#include "host/files/run_outputs.h"
 #include "host/headless/colour_survey.h"
 #include "host/headless/headless_course.h"
 #include "host/headless/headless_stats.h"
 #include "host/headless/progress_line.h"
 #include "host/options/options.h"
+#include "host/outputs/run_outputs.h"
 #include "host/process/exit_codes.h"
 #include "host/process/signals.h"
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/files/run_outputs.h"
+#include "host/outputs/run_outputs.h"
 #include "host/picture/frame_changes.h"
 #include "host/process/exit_codes.h"
 #include "host/run/final_hold.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "host/files/run_outputs.h"
 #include "host/files/screenshot.h"
 #include "host/live/key_route.h"
 #include "host/live/live_machine.h"
 #include "host/live/window_notes.h"
 #include "host/options/window_key_table.h"
+#include "host/outputs/run_outputs.h"
 #include "host/picture/picture_text.h"
 #include "host/process/signals.h"
 #include "host/win32/saver_settings.h"

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "host/files/run_outputs.h"
 #include "host/files/screenshot.h"
 #include "host/live/key_route.h"
 #include "host/live/live_machine.h"
 #include "host/live/window_notes.h"
 #include "host/options/options.h"
 #include "host/options/window_key_table.h"
+#include "host/outputs/run_outputs.h"
 #include "host/process/signals.h"
 #include "host/process/test_deadlines.h"
 #include "host/window/gpu_probe.h"

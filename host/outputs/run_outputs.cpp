@@ -1,4 +1,4 @@
-#include "host/files/run_outputs.h"
+#include "host/outputs/run_outputs.h"
 
 #include "host/options/options.h"
 #include "host/process/standard_streams.h"
