@@ -13,7 +13,7 @@ fishtank_host_room(live USES outputs files options run picture process)
 # The window: GDI, and the system's timer at 1 ms where it has no
 # high-resolution waitable timer.
 fishtank_host_room(win32 USES live outputs files options run picture process)
-target_link_libraries(fishtank_host_win32 PRIVATE gdi32 winmm advapi32)
+target_link_libraries(fishtank_host_win32 PRIVATE gdi32 winmm advapi32 shell32 ole32 uuid)
 fishtank_host_room(cli ENTRY main.cpp USES win32 headless outputs files options run picture process
                    LEFT_OUT window)
 target_compile_definitions(fishtank_host_cli PUBLIC FISHTANK_VERSION="${PROJECT_VERSION}")

@@ -433,6 +433,9 @@ test_installer() {
   fi
 }
 
+# The tests' programs start in the tests' own directory, so that nothing
+# they write by mistake reaches the checkout.
+cd "$work"
 # Wine finds its display when it starts, and a program's first window
 # needs the prefix made, before the first test.
 start_display

@@ -1,6 +1,8 @@
 #include "host/win32/win32_window.h"
 
 #include <windows.h>
+// After windows.h.
+#include <shlobj.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -365,13 +367,25 @@ class Win32Window {
     updateTitle();
   }
 
+  // The user's Pictures folder as Windows knows it, with fishtank\ in it,
+  // made when missing; the current directory only when there is none.
+  static std::string picturesFolder() {
+    PWSTR wide = nullptr;
+    std::filesystem::path dir;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &wide)))
+      dir = std::filesystem::path(wide) / "fishtank";
+    CoTaskMemFree(wide);
+    std::error_code e;
+    if (!dir.empty()) std::filesystem::create_directory(dir, e);
+    return !dir.empty() && std::filesystem::is_directory(dir, e) ? dir.string() : ".";
+  }
+
   // At 4:3 at the size the window shows it, and as the machine made it.
   void screenshot() {
     const RgbPicture picture{shotW_, shotH_, shot_};
     const Rect shown = presenter_.area();
-    const ScreenshotResult r = shown.w > 0 && shown.h > 0
-                                   ? saveScreenshot(picture, screenshotDirectory(), shown.w, shown.h)
-                                   : saveScreenshot(picture, screenshotDirectory());
+    const ScreenshotResult r = shown.w > 0 && shown.h > 0 ? saveScreenshot(picture, picturesFolder(), shown.w, shown.h)
+                                                          : saveScreenshot(picture, picturesFolder());
     shot_ = {};
     if (!r.error.empty()) {
       std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
