@@ -24,7 +24,7 @@ class OutputSink : public FrameSink {
   explicit OutputSink(RunOutputs& outputs) : outputs_(outputs) {}
   vpc::Capture wanted(uint64_t n) override { return outputs_.wanted(n, false); }
   void frameScanned(const vpc::FrameImage& image) override { outputs_.frameScanned(image, noStopRequest_); }
-  bool stops() override { return !outputs_.error().empty(); }
+  bool stops() override { return outputs_.failed(); }
 
  private:
   RunOutputs& outputs_;

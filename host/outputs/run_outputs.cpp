@@ -39,6 +39,12 @@ std::string RunOutputs::error() {
   return recorder_ ? recorder_->error() : "";
 }
 
+bool RunOutputs::failed() {
+  if (standardOutputFailed()) return true;
+  if (writer_ && !writer_->error().empty()) return true;
+  return recorder_ && !recorder_->error().empty();
+}
+
 std::optional<uint64_t> RunOutputs::recordedBytes() {
   if (!recorder_) return std::nullopt;
   return recorder_->fileSize();

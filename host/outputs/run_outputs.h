@@ -35,6 +35,9 @@ class RunOutputs {
   // The first failure so far (a file, the recording, standard output), or
   // empty.
   std::string error();
+  // Whether error() has a message. Asked at every frame: standard output's
+  // failure is a flag read, the message is made only by error().
+  bool failed();
   // Waits until everything is written and the video is closed; the first
   // failure, or empty.
   std::string finish();

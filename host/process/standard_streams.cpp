@@ -6,6 +6,7 @@
 #include <io.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,6 +19,7 @@ namespace {
 
 std::mutex g_mutex;  // guards g_error
 std::string g_error;
+std::atomic<bool> g_failed{false};  // set once g_error is
 
 }  // namespace
 
@@ -50,6 +52,7 @@ bool writeStandardOutput(std::span<const uint8_t> bytes) {
   }
   std::lock_guard lock(g_mutex);
   if (g_error.empty()) g_error = std::string("standard output: ") + std::strerror(e);
+  g_failed.store(true, std::memory_order_release);
   return false;
 }
 
@@ -61,6 +64,8 @@ std::string standardOutputError() {
   std::lock_guard lock(g_mutex);
   return g_error;
 }
+
+bool standardOutputFailed() { return g_failed.load(std::memory_order_acquire); }
 
 bool writeAll(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {

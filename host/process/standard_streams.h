@@ -25,6 +25,9 @@ bool writeStandardOutput(std::string_view text);
 // The first failure of writeStandardOutput() other than a closed pipe, as
 // one line ("standard output: No space left on device"), or empty.
 std::string standardOutputError();
+// Whether standardOutputError() has a message: a flag read, cheap enough for
+// every frame.
+bool standardOutputFailed();
 
 // Writes all of `bytes` to the descriptor, as often as it takes; false on
 // failure, with errno set.
