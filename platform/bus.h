@@ -22,7 +22,7 @@ class Bus {
   void pollStatus(uint8_t mask, uint8_t want) { pc_.pollStatus(mask, want); }
   bool quietFor(uint32_t accesses) const { return pc_.quietFor(accesses); }
   void passPortTime(uint32_t accesses) { pc_.passPortTime(accesses); }
-  void advanceTo(Ticks t) { pc_.advanceTo(t); }
+  void advanceTo(Ticks t) { pc_.advanceToInstant(t); }
   bool interruptsEnabled() const { return pc_.interruptsEnabled(); }
   void cli() { pc_.cli(); }
   void sti() { pc_.sti(); }

@@ -7,7 +7,7 @@ void Pit::writeControl(uint8_t value) {
   if ((value & 0xF0) == 0x30) expectHigh_ = false;
 }
 
-void Pit::writeData(uint8_t value, Ticks now) {
+void Pit::writeData(uint8_t value, uint64_t now) {
   if (!expectHigh_) {
     lowByte_ = value;
     expectHigh_ = true;
@@ -15,7 +15,8 @@ void Pit::writeData(uint8_t value, Ticks now) {
   }
   expectHigh_ = false;
   divisor_ = uint16_t(lowByte_ | (value << 8));
-  nextFire_ = now + period();
+  period_ = periodOf(divisor());
+  nextFire_ = now + period_;
 }
 
 }  // namespace vpc

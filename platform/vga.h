@@ -83,11 +83,12 @@ class Vga {
     }
     return port == CRTC_DATA_PORT && crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF;
   }
-  // The retrace bit of a status read at time `now`, before the frame's end:
-  // what readPort gives, without the rest of the status.
-  bool readRetrace(Ticks now) {
+  // The retrace bit of a status read `sinceStart` units after the frame's
+  // start, before its end: what readPort gives, without the rest of the
+  // status.
+  bool readRetrace(uint64_t sinceStart) {
     attrExpectData_ = false;
-    return now < retraceEnd_;
+    return sinceStart < retraceLength_;
   }
   // Port 0x3C8 with `startIndex`, then every value to port 0x3C9, all at one
   // instant, while no frame is kept: a new colour then shows in no picture,
@@ -106,6 +107,9 @@ class Vga {
   Ticks frameStart() const { return frameStart_; }
   Ticks frameEnd() const { return frameEnd_; }
   Ticks retraceEnd() const { return retraceEnd_; }
+  // The same two ends as units from the frame's start.
+  uint64_t frameLength() const { return frameLength_; }
+  uint64_t retraceLength() const { return retraceLength_; }
   uint64_t frameNumber() const { return frameNumber_; }
   // Input status register 1 as it reads at time t within the current frame.
   // Inline: the status register is read on both sides of every timer tick.
@@ -149,9 +153,11 @@ class Vga {
   void drawText(uint32_t* out, uint32_t y, uint32_t fromDot, uint32_t toDot) const;
   // The frame begins at `start` in the present mode.
   void setFrameStart(Ticks start) {
+    frameLength_ = timing().unitsPerFrame();
+    retraceLength_ = timing().unitsPerLine() * ScanTiming::RETRACE_LINES;
     frameStart_ = start;
-    frameEnd_ = start + timing().unitsPerFrame();
-    retraceEnd_ = start + Ticks(timing().unitsPerLine()) * ScanTiming::RETRACE_LINES;
+    frameEnd_ = start + frameLength_;
+    retraceEnd_ = start + retraceLength_;
   }
 
   uint8_t mode_ = 0x03;
@@ -166,6 +172,8 @@ class Vga {
   Ticks frameStart_ = 0;
   Ticks frameEnd_ = 0;  // kept with frameStart_: the scheduler asks for them at every event
   Ticks retraceEnd_ = 0;
+  uint64_t frameLength_ = 0;
+  uint64_t retraceLength_ = 0;
   uint64_t frameNumber_ = 0;
   uint64_t scannedDots_ = 0;  // dots of the current frame already scanned
   Monitor monitor_;

@@ -68,32 +68,45 @@ void VirtualPc::keyboardEvent(uint8_t scanCode) {
 
 // --- time -------------------------------------------------------------------
 
-void VirtualPc::advanceSlowly(Ticks t) {
+void VirtualPc::advanceSlowly(uint64_t t) {
   for (;;) {
-    const Ticks event = nextEvent_;
+    const uint64_t event = nextEvent_;
     if (event > t) break;
-    if (vga_.frameEnd() == event) vga_.scanTo(event);
+    const bool frameEnds = vga_.frameLength() == event;
+    if (frameEnds) vga_.scanTo(epoch_ + event);
     now_ = event;
     if (pit_.nextFire() == now_) timerFires();
-    if (vga_.frameEnd() == now_) frameBoundary();
+    if (frameEnds) t -= frameBoundary();
     refreshNextEvent();
   }
   now_ = t;
-  if (!inHandler_) vga_.scanTo(t);
+  if (!inHandler_) vga_.scanTo(now());
 }
 
-void VirtualPc::frameBoundary() {
+void VirtualPc::advanceToInstant(Ticks t) {
+  assert(t >= now());
+  while (t - epoch_ >= vga_.frameLength()) advanceTo(vga_.frameLength());
+  advanceTo(uint64_t(t - epoch_));
+}
+
+uint64_t VirtualPc::frameBoundary() {
   if (observer_ != nullptr && vga_.capturing()) observer_->frameScanned(vga_.image());
   vga_.startNextFrame();
+  const uint64_t by = uint64_t(vga_.frameStart() - epoch_);
+  epoch_ = vga_.frameStart();
+  now_ -= by;
+  pit_.rebase(by);
   if (pendingMode_ >= 0) {
     vga_.setMode(uint8_t(pendingMode_));
     pendingMode_ = -1;
     cursorRow_ = 0;
     cursorColumn_ = 0;
   }
+  refreshNextEvent();  // the observer may raise an interrupt
   Capture c = Capture::none;
   if (observer_ != nullptr) c = observer_->frameBegins(*this, vga_.frameNumber());
   vga_.captureFrame(c);
+  return by;
 }
 
 // --- interrupts ---------------------------------------------------------------
@@ -142,7 +155,7 @@ uint8_t VirtualPc::inThroughBus(uint16_t port) {
     case PIC_MASK_PORT: value = pic_.mask(); break;
     case KEYBOARD_DATA_PORT: value = keyboardData_; break;
     default:
-      if (isVgaPort(port)) value = vga_.readPort(port, now_);
+      if (isVgaPort(port)) value = vga_.readPort(port, now());
       break;
   }
   advanceTo(now_ + PORT_ACCESS_TIME);
@@ -165,7 +178,7 @@ void VirtualPc::outThroughBus(uint16_t port, uint8_t value) {
       break;
     case PIT_CONTROL_PORT: pit_.writeControl(value); break;
     default:
-      if (isVgaPort(port)) vga_.writePort(port, value, now_);
+      if (isVgaPort(port)) vga_.writePort(port, value, now());
       break;
   }
   advanceTo(now_ + PORT_ACCESS_TIME);
@@ -185,18 +198,18 @@ void VirtualPc::pollRetrace(bool want) {
     // Every read until the next edge of the retrace bit, or the next event,
     // would see the same: skip them, so the read that sees the edge samples
     // it exactly where it happens.
-    const Ticks edge = now_ < vga_.retraceEnd() ? vga_.retraceEnd() : vga_.frameEnd();
+    const uint64_t edge = now_ < vga_.retraceLength() ? vga_.retraceLength() : vga_.frameLength();
     if (config_.shortcuts && nextEvent_ < edge && nextEvent_ == pit_.nextFire()) {
       // The timer's alone, as advanceTo would process it; its interrupt,
       // when it is the one to take, goes straight to its handler.
       now_ = nextEvent_;
       timerFires();
-      nextEvent_ = std::min(pit_.nextFire(), vga_.frameEnd());
+      nextEvent_ = std::min(pit_.nextFire(), vga_.frameLength());
       if (inHandler_) {
         refreshQuiet();
         continue;
       }
-      vga_.scanTo(now_);
+      vga_.scanTo(now());
       if (interruptFlag_ && pic_.pending() == 0) {
         dispatch(0);
       } else {
@@ -227,7 +240,7 @@ uint8_t VirtualPc::biosDisplayCombination() {
 
 void VirtualPc::biosTeletype(uint8_t ch) {
   if (vga_.mode() != 0x03) return;  // the intro prints only in text mode
-  const std::span<uint8_t, 0x8000> text = vga_.changeText(now_);
+  const std::span<uint8_t, 0x8000> text = vga_.changeText(now());
   switch (ch) {
     case 0x07: break;
     case 0x08:

@@ -85,11 +85,13 @@ class VirtualPc {
   }
 
   // --- inspection, for hosts and tests --------------------------------------
-  Ticks now() const { return now_; }
+  Ticks now() const { return epoch_ + now_; }
   // When the display frame now running ends and the next one begins.
   Ticks frameEnds() const { return vga_.frameEnd(); }
   Vga& vga() { return vga_; }
   Pit& pit() { return pit_; }
+  // When the timer's output next rises.
+  Ticks nextTimerFire() const { return epoch_ + pit_.nextFire(); }
   bool interruptsEnabled() const { return interruptFlag_; }
   uint32_t biosTickCount() const { return biosTicks_; }
   uint64_t interruptsDelivered(int irq) const { return delivered_[irq & 7]; }
@@ -106,16 +108,16 @@ class VirtualPc {
   // before the access ends and nobody needs the beam, an access is its
   // effect and a step of time.
   uint8_t in(uint16_t port) {
-    const Ticks after = now_ + PORT_ACCESS_TIME;
+    const uint64_t after = now_ + PORT_ACCESS_TIME;
     if (port == INPUT_STATUS_1_PORT && accessIsQuiet(after)) {
-      const uint8_t value = vga_.readPort(port, now_);
+      const uint8_t value = vga_.readPort(port, now());
       now_ = after;
       return value;
     }
     return inThroughBus(port);
   }
   void out(uint16_t port, uint8_t value) {
-    const Ticks after = now_ + PORT_ACCESS_TIME;
+    const uint64_t after = now_ + PORT_ACCESS_TIME;
     if (port == PIC_COMMAND_PORT && accessIsQuiet(after)) {
       if (value == PIC_END_OF_INTERRUPT) pic_.endOfInterrupt();
       now_ = after;
@@ -125,7 +127,7 @@ class VirtualPc {
   }
   // Port 0x3DA's vertical retrace bit, read as in() reads the port.
   bool inRetrace() {
-    const Ticks after = now_ + PORT_ACCESS_TIME;
+    const uint64_t after = now_ + PORT_ACCESS_TIME;
     if (accessIsQuiet(after)) {
       const bool retrace = vga_.readRetrace(now_);
       now_ = after;
@@ -158,16 +160,21 @@ class VirtualPc {
   // interrupt and no watched beam: nothing can happen between them, so they
   // may be made as one step, followed by passPortTime(accesses).
   bool quietFor(uint32_t accesses) const {
-    return now_ + Ticks(accesses) * PORT_ACCESS_TIME < quietUntil_ && !vga_.capturing();
+    return accesses <= MAX_QUIET_ACCESSES && now_ + accesses * PORT_ACCESS_TIME < quietUntil_ && !vga_.capturing();
   }
-  void passPortTime(uint32_t accesses) { now_ += Ticks(accesses) * PORT_ACCESS_TIME; }
+  void passPortTime(uint32_t accesses) { now_ += accesses * PORT_ACCESS_TIME; }
+  // More accesses than this are never one step: their time would not fit
+  // beside an instant of the frame.
+  static constexpr uint32_t MAX_QUIET_ACCESSES = 1u << 20;
+  // Moves virtual time forward to the instant t, frame by frame.
+  void advanceToInstant(Ticks t);
   // Moves virtual time forward, processing every event on the way.
   //
   // The beam is scanned lazily: only before something it shows changes (a
   // colour, a register, text memory), and whenever control goes back to the
   // program, which may write video memory. A handler's port accesses
   // therefore cost no scanning.
-  void advanceTo(Ticks t) {
+  void advanceTo(uint64_t t) {
     if (t < nextEvent_ && (inHandler_ || !vga_.capturing())) {
       now_ = t;  // nothing happens on the way and nobody needs the beam now
       return;
@@ -184,21 +191,22 @@ class VirtualPc {
 
   // No interrupt is taken at the access, and time moves on to `after` as
   // advanceTo would with nothing to process on the way.
-  bool accessIsQuiet(Ticks after) const { return after < quietUntil_; }
+  bool accessIsQuiet(uint64_t after) const { return after < quietUntil_; }
   uint8_t inThroughBus(uint16_t port);
   void outThroughBus(uint16_t port, uint8_t value);
-  void advanceSlowly(Ticks t);
+  void advanceSlowly(uint64_t t);
   void pollRetrace(bool want);
   // The timer's output rises at now_: IRQ 0 is requested.
   void timerFires() {
     pic_.raise(0);
     pit_.fired();
   }
-  void frameBoundary();
+  // Returns how far the instants' start moved: the frame's length.
+  uint64_t frameBoundary();
   void dispatch(int irq);
-  Ticks nextEvent() const { return nextEvent_; }
+  uint64_t nextEvent() const { return nextEvent_; }
   void refreshNextEvent() {
-    nextEvent_ = std::min(pit_.nextFire(), vga_.frameEnd());
+    nextEvent_ = std::min(pit_.nextFire(), vga_.frameLength());
     refreshQuiet();
   }
   // Called whenever anything that quietUntil_ depends on changes.
@@ -209,13 +217,18 @@ class VirtualPc {
   bool interruptWaiting() const { return interruptFlag_ && !inHandler_ && (pic_.requests() & ~pic_.mask()) != 0; }
 
   MachineConfig config_;
-  Ticks now_ = 0;
-  Ticks nextEvent_ = 0;
+  // The start of the display frame now running. The instants below (and
+  // the timer's) are units from it, which fit in 64 bits: a frame lasts
+  // about 14 ms, the timer's period at most 55 ms, and 2^64 units are
+  // more than two seconds.
+  Ticks epoch_ = 0;
+  uint64_t now_ = 0;
+  uint64_t nextEvent_ = 0;
   // Port accesses that end before this instant meet no event and no waiting
   // interrupt, and no beam is watched (the program's accesses while a frame
   // is kept need it): each is its effect and a step of time. 0 while that
   // does not hold.
-  Ticks quietUntil_ = 0;
+  uint64_t quietUntil_ = 0;
   Vga vga_;
   Pit pit_;
   Pic pic_;

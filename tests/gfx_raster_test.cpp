@@ -65,7 +65,7 @@ struct RasterTimer : ::testing::Test {
     vpc::Bus bus(pc);
     const uint64_t before = pc.interruptsDelivered(0);
     while (pc.interruptsDelivered(0) == before) {
-      bus.advanceTo(pc.pit().nextFire());
+      bus.advanceTo(pc.nextTimerFire());
       bus.in(0x80);
     }
   }

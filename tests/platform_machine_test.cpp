@@ -139,7 +139,7 @@ TEST_F(Mode13, StatusReadsAndEndsOfInterruptMeetEveryEventOnTheirWay) {
   for (int i = 0; i < 10; ++i) {
     pc::inVerticalRetrace();
     pc::acknowledgeInterrupt();
-    ASSERT_GT(pc.pit().nextFire(), pc.now()) << "access " << i;
+    ASSERT_GT(pc.nextTimerFire(), pc.now()) << "access " << i;
   }
   EXPECT_EQ(pc.now(), start + 20 * vpc::PORT_ACCESS_TIME);
 
@@ -172,6 +172,25 @@ TEST_F(Mode13, RetraceStartsAreExactlyOneFrameApart) {
   const Ticks start = pc.vga().frameStart();
   EXPECT_EQ(uint64_t(pc.vga().retraceEnd() - start), 2 * 800 * vpc::UNITS_PER_DOT_MODE13);
   EXPECT_EQ(FRAME_UNITS, 359200 * vpc::UNITS_PER_DOT_MODE13);
+}
+
+// Three seconds are more units than 64 bits hold: every frame start and
+// timer edge on the way stays on its exact instant, in one jump or in steps.
+TEST_F(Mode13, ALongJumpKeepsTheFramesAndTheTimerExact) {
+  for (const int steps : {1, 7}) {
+    const Ticks start = pc.now();
+    const Ticks frameStart = pc.vga().frameStart();
+    const uint64_t frame = pc.vga().frameNumber();
+    const Ticks fire = pc.nextTimerFire();
+    const Ticks period = Ticks(0x10000) * vpc::UNITS_PER_PIT_CLOCK;
+    const Ticks target = start + Ticks(3) * vpc::UNITS_PER_SECOND + 12345;
+    for (int i = 1; i <= steps; ++i) vpc::Bus(pc).advanceTo(start + (target - start) * Ticks(i) / Ticks(steps));
+    ASSERT_TRUE(pc.now() == target) << steps << " steps";
+    const uint64_t frames = uint64_t((target - frameStart) / FRAME_UNITS);
+    EXPECT_EQ(pc.vga().frameNumber() - frame, frames) << steps << " steps";
+    EXPECT_TRUE(pc.vga().frameStart() == frameStart + Ticks(frames) * FRAME_UNITS) << steps << " steps";
+    EXPECT_TRUE(pc.nextTimerFire() == fire + ((target - fire) / period + 1) * period) << steps << " steps";
+  }
 }
 
 TEST_F(Mode13, DacWriteInTheMiddleOfALineTakesEffectFromThatDot) {
