@@ -202,6 +202,39 @@ test_window_picture() {
   fi
 }
 
+# With --fps, Wine's window draws the frame rate at the top left of the
+# picture, as the Linux window does: the paused picture differs from the
+# one without it there and nowhere else.
+test_window_fps() {
+  [ -s "$work/wine.rgb" ] || paused_window fishtank.exe "$work/wine.rgb" "$WINE" "$exe" || true
+  if ! paused_window fishtank.exe "$work/fps.rgb" "$WINE" "$exe" --fps || [ ! -s "$work/wine.rgb" ]; then
+    fail "window fps" "no paused window: $(cat "$work/fps.rgb.out" 2> /dev/null)"
+    return
+  fi
+  # The box around the differing bytes, as "left top right bottom" pixels.
+  box=$(cmp -l "$work/wine.rgb" "$work/fps.rgb" | awk '{
+    p = int(($1 - 1) / 3); x = p % 640; y = int(p / 640)
+    if (NR == 1 || x < l) l = x; if (NR == 1 || y < t) t = y
+    if (x > r) r = x; if (y > b) b = y
+  } END { if (NR > 0) print l, t, r, b }')
+  # shellcheck disable=SC2086 # the four numbers, one word each
+  set -- $box
+  if [ $# -eq 4 ] && [ "$3" -lt 240 ] && [ "$4" -lt 40 ]; then
+    ok "window fps: --fps draws the frame rate at the top left of Wine's picture, within ($box), and nothing else"
+  else
+    fail "window fps" "the picture with --fps differs from the one without in (${box:-nothing})"
+  fi
+}
+
+# The title of window ID once it reads TEXT, or as it reads after 5 s.
+window_title() {
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowname "$1")" = "$2" ] && break
+    sleep 0.1
+  done
+  xdotool getwindowname "$1"
+}
+
 # The geometry of window ID, as WIDTHxHEIGHT+X+Y.
 geometry_of() { xwininfo -id "$1" | sed -n 's/^ *-geometry //p'; }
 
@@ -227,6 +260,9 @@ test_window_keys() {
     return
   fi
   xdotool windowfocus --sync "$id"
+  xdotool key F3
+  title=$(window_title "$id" "fishtank - paused at frame 700 - scanlines on")
+  xdotool key F3
   windowed=$(geometry_of "$id")
   xdotool key F11
   has_geometry "$id" 1280x1024+0+0 && full=yes || full="no, $(geometry_of "$id")"
@@ -251,10 +287,11 @@ test_window_keys() {
   done
   xdotool key Escape
   wait_ended "$pid" 60
-  if [ "$full" = yes ] && [ "$shot" = 1280x960 ] && [ "$back" = yes ] && [ "$ended" = 0 ]; then
-    ok "window keys: F11 fills the screen and gives the window back; F12 there saves a 1280x960 screenshot; Esc ends the aquarium"
+  if [ "$title" = "fishtank - paused at frame 700 - scanlines on" ] && [ "$full" = yes ] && [ "$shot" = 1280x960 ] &&
+    [ "$back" = yes ] && [ "$ended" = 0 ]; then
+    ok "window keys: the title says the pause and F3's note; F11 fills the screen and gives the window back; F12 there saves a 1280x960 screenshot; Esc ends the aquarium"
   else
-    fail "window keys" "fullscreen: $full; screenshot: $shot; windowed again: $back; after Esc: $ended"
+    fail "window keys" "title after F3: $title; fullscreen: $full; screenshot: $shot; windowed again: $back; after Esc: $ended"
   fi
 }
 
@@ -441,5 +478,5 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture record_refused window_picture window_keys saver_preview saver_fullscreen saver_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_settings saver_uses_settings}; do "test_$t"; done
 exit "$failures"

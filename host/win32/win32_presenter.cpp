@@ -22,10 +22,9 @@ Win32Presenter::~Win32Presenter() {
   DeleteDC(dc_);
 }
 
-void Win32Presenter::setLook(Scaling scaling, bool scanlines) {
-  everything_ = everything_ || scaling != scaling_ || scanlines != scanlines_;
-  scaling_ = scaling;
-  scanlines_ = scanlines;
+void Win32Presenter::setLook(const Look& look) {
+  everything_ = everything_ || look.scaling != look_.scaling || look.scanlines != look_.scanlines;
+  look_ = look;
 }
 
 void Win32Presenter::resize(int width, int height) {
@@ -127,10 +126,10 @@ void Win32Presenter::drawAll(const FrameView& frame) {
   height_ = frame.height;
   std::fill(pixels_, pixels_ + size_t(clientW_) * size_t(clientH_), 0u);
   textRects_.clear();
-  area_ = pictureArea(scaling_, width_, height_, clientW_, clientH_);
+  area_ = pictureArea(look_.scaling, width_, height_, clientW_, clientH_);
   if (width_ <= 0 || area_.w <= 0 || area_.h <= 0) return;
-  rows_ = scaleTaps(scaling_, height_, area_.h);
-  columns_ = scaleTaps(scaling_, width_, area_.w);
+  rows_ = scaleTaps(look_.scaling, height_, area_.h);
+  columns_ = scaleTaps(look_.scaling, width_, area_.w);
   const int blockWidth = width_ / CHANGE_BLOCKS;
   blockStart_.assign(CHANGE_BLOCKS + 1, area_.w);
   for (int b = 0, dx = 0; b < CHANGE_BLOCKS; ++b) {
@@ -147,7 +146,7 @@ void Win32Presenter::drawRow(const FrameView& frame, int dy) {
   const std::span<const uint32_t> b = frame.rgb.subspan(size_t(row.second) * size_t(width_), size_t(width_));
   const std::span<uint32_t> out(pixels_ + size_t(area_.y + dy) * size_t(clientW_) + size_t(area_.x), size_t(area_.w));
   blendRow(a, b, row.weight, columns_, 0, out, 0, area_.w);
-  if (scanlines_ && dy % 2 == 1) darkenRow(out, 0, 0, area_.w);
+  if (look_.scanlines && dy % 2 == 1) darkenRow(out, 0, 0, area_.w);
 }
 
 void Win32Presenter::paint(HWND window) {

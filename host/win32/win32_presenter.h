@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "host/live/window_controls.h"
 #include "host/picture/change_rects.h"
 #include "host/picture/frame_changes.h"
 #include "host/picture/picture_text.h"
@@ -23,7 +24,7 @@ class Win32Presenter {
   Win32Presenter(const Win32Presenter&) = delete;
   Win32Presenter& operator=(const Win32Presenter&) = delete;
 
-  void setLook(Scaling scaling, bool scanlines);
+  void setLook(const Look& look);
   // A new client size: the next update draws everything.
   void resize(int width, int height);
   bool needsEverything() const { return everything_; }
@@ -51,8 +52,7 @@ class Win32Presenter {
   int clientW_ = 0, clientH_ = 0;
   int width_ = 0, height_ = 0;  // the picture's
   Rect area_;
-  Scaling scaling_ = Scaling::sharp;
-  bool scanlines_ = false;
+  Look look_;
   bool everything_ = true;
   std::vector<Tap> rows_, columns_;
   // For each block's first picture column, the first window column that

@@ -13,10 +13,8 @@
 #include "host/files/screenshot.h"
 #include "host/live/key_route.h"
 #include "host/live/live_machine.h"
-#include "host/live/window_notes.h"
-#include "host/options/window_key_table.h"
+#include "host/live/window_controls.h"
 #include "host/outputs/run_outputs.h"
-#include "host/picture/picture_text.h"
 #include "host/process/signals.h"
 #include "host/win32/saver_settings.h"
 #include "host/win32/win32_keys.h"
@@ -88,7 +86,7 @@ class Win32Window {
  public:
   Win32Window(const Options& options, Target target)
       : options_(options), target_(target), outputs_(options), timer_(makeTimer()) {
-    presenter_.setLook(scaling_, scanlines_);
+    presenter_.setLook(controls_.look());
   }
 
   ~Win32Window() {
@@ -262,44 +260,22 @@ class Win32Window {
   }
 
   void hostKeyPressed(HostKey key) {
-    switch (key) {
-      case HostKey::fullscreen: toggleFullscreen(); break;
-      case HostKey::screenshot: screenshotWanted_ = true; break;  // taken with the next picture offered
-      case HostKey::pause: machine_->togglePause(); break;
-      case HostKey::step: machine_->step(); break;
-      case HostKey::keys:
-        if (!messages_.withdraw(KEYS_LINES, Clock::now())) messages_.say(KEYS_LINES, Clock::now(), KEYS_TIME);
+    switch (controls_.pressed(key, *machine_, Clock::now())) {
+      case WindowControls::WindowDoes::toggleFullscreen: toggleFullscreen(); break;
+      case WindowControls::WindowDoes::takeScreenshot: screenshotWanted_ = true; break;  // with the next picture
+      case WindowControls::WindowDoes::drawNewLook:
+        presenter_.setLook(controls_.look());  // drawn again the new way, even while paused
+        exposed_ = true;
         break;
-      case HostKey::scaling:
-        scaling_ = nextScaling(scaling_);
-        changeLook(std::string("scaling: ") + scalingName(scaling_));
-        break;
-      case HostKey::scanlines:
-        scanlines_ = !scanlines_;
-        changeLook(scanlines_ ? "scanlines on" : "scanlines off");
-        break;
-      case HostKey::none: break;
+      case WindowControls::WindowDoes::nothing: break;
     }
   }
-
-  // Drawn again the new way, even while paused.
-  void changeLook(const std::string& note) {
-    presenter_.setLook(scaling_, scanlines_);
-    exposed_ = true;
-    messages_.say(note, Clock::now());
-  }
-
-  // The keys under their heading, a key a line on the picture.
-  inline static const std::string KEYS_LINES = windowKeysLines();
 
   // The messages on the picture as they should look now; drawn again when
   // they change. Once the program has ended, the window says how to close it.
   void updateText() {
-    if (machine_->programEnded() && !toldEnded_ && target_.saver == SaverRun::none) {
-      toldEnded_ = true;
-      messages_.say(ENDED, Clock::now(), KEYS_TIME);
-    }
-    if (presenter_.setText(messages_.blocks(Clock::now()))) textChanged_ = true;
+    if (machine_->programEnded() && target_.saver == SaverRun::none) controls_.programEnded(Clock::now());
+    if (presenter_.setText(controls_.messages().blocks(Clock::now()))) textChanged_ = true;
   }
 
   // Fullscreen on the window's monitor: a frameless window over all of it.
@@ -350,6 +326,7 @@ class Win32Window {
     exposed_ = false;
     const bool text = textChanged_;
     textChanged_ = false;
+    const uint64_t shownBefore = frames_;
     machine_->present(
         [this](const FrameView& frame) {
           if (frames_++ == 0) ShowWindow(window_, SW_SHOW);
@@ -360,6 +337,9 @@ class Win32Window {
           shotH_ = frame.height;
         },
         everything || screenshotWanted_ || text);
+    if (options_.fps && frames_ != shownBefore) {
+      controls_.frameShown(Clock::now());
+    }
     if (screenshotWanted_ && !shot_.empty()) {
       screenshotWanted_ = false;
       screenshot();
@@ -387,22 +367,17 @@ class Win32Window {
     const ScreenshotResult r = shown.w > 0 && shown.h > 0 ? saveScreenshot(picture, picturesFolder(), shown.w, shown.h)
                                                           : saveScreenshot(picture, picturesFolder());
     shot_ = {};
-    if (!r.error.empty()) {
-      std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
-      messages_.say("screenshot not saved: " + r.error, Clock::now());
-    } else {
-      std::fprintf(stderr, "fishtank: saved %s and %s\n", r.scaledPath.c_str(), r.nativePath.c_str());
-      messages_.say("screenshot saved in " + std::filesystem::path(r.scaledPath).parent_path().string(), Clock::now());
-    }
+    controls_.screenshotSaved(r, Clock::now());
   }
 
+  // The title as it should read now; set only when it changes.
   void updateTitle() {
-    const std::optional<uint64_t> paused = machine_->pausedAt();
-    if (paused == shownPause_) return;
-    shownPause_ = paused;
-    const std::wstring title = paused ? L"fishtank (paused at frame " + std::to_wstring(*paused) + L")" : L"fishtank";
-    SetWindowTextW(window_, title.c_str());
-    pauseNotes_.report(paused, messages_, Clock::now());
+    controls_.pauseShown(machine_->pausedAt(), Clock::now());
+    const std::string text = controls_.title(Clock::now());
+    if (text == shownTitle_) return;
+    shownTitle_ = text;
+    const std::wstring wide(text.begin(), text.end());  // the title is ASCII
+    SetWindowTextW(window_, wide.c_str());
   }
 
   const Options& options_;
@@ -415,8 +390,6 @@ class Win32Window {
   HWND window_ = nullptr;
   Win32Presenter presenter_;
   LiveMachine* machine_ = nullptr;
-  Scaling scaling_ = options_.scaling;
-  bool scanlines_ = options_.scanlines;
   bool frameReady_ = false;
   bool exposed_ = true;
   bool screenshotWanted_ = false;
@@ -424,12 +397,11 @@ class Win32Window {
   std::vector<uint32_t> shot_;
   int shotW_ = 0, shotH_ = 0;
   WINDOWPLACEMENT placement_{sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
-  std::optional<uint64_t> shownPause_;
-  // The messages on the picture, and what they last told.
-  PictureMessages messages_;
+  // What the host keys do, the notes on the picture and in the title; the
+  // title last set, and whether the presenter must draw the notes again.
+  WindowControls controls_{Look{options_.scaling, options_.scanlines}};
+  std::string shownTitle_;
   bool textChanged_ = false;
-  PauseNotes pauseNotes_;
-  bool toldEnded_ = false;
   KeyRoute keyRoute_;
 };
 

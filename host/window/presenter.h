@@ -6,17 +6,12 @@
 #include <memory>
 #include <span>
 
+#include "host/live/window_controls.h"
 #include "host/picture/frame_changes.h"
 #include "host/picture/picture_text.h"
 #include "host/picture/scaling.h"
 
 namespace host {
-
-// How the picture is drawn into the window.
-struct Look {
-  Scaling scaling = Scaling::sharp;
-  bool scanlines = false;  // every second window line darkened
-};
 
 // Draws frames into the window, in two steps: `update` takes in the
 // picture while the machine waits, so it must be quick; `present` then shows

@@ -18,9 +18,8 @@
 #include "host/files/screenshot.h"
 #include "host/live/key_route.h"
 #include "host/live/live_machine.h"
-#include "host/live/window_notes.h"
+#include "host/live/window_controls.h"
 #include "host/options/options.h"
-#include "host/options/window_key_table.h"
 #include "host/outputs/run_outputs.h"
 #include "host/process/signals.h"
 #include "host/process/test_deadlines.h"
@@ -32,7 +31,6 @@
 #include "host/window/window_foreign.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_stats.h"
-#include "host/window/window_title.h"
 #include "host/window/window_visual.h"
 
 namespace host {
@@ -153,7 +151,7 @@ class Window {
     // A renderer on the GPU, with vsync; else the window's own surface.
     SDL_Renderer* renderer = gpuRenderer(window_);
     presenter_ = renderer != nullptr ? gpuPresenter(renderer) : surfacePresenter(window_);
-    presenter_->setLook(look_);
+    presenter_->setLook(controls_.look());
     if (rules_.coversScreen) SDL_ShowCursor(SDL_DISABLE);
     return "";
   }
@@ -166,7 +164,7 @@ class Window {
     if (window_ == nullptr) return SDL_GetError();
     framed_ = true;
     presenter_ = surfacePresenter(window_);
-    presenter_->setLook(look_);
+    presenter_->setLook(controls_.look());
     return "";
   }
 
@@ -265,9 +263,7 @@ class Window {
       shownAt_ = Clock::now();
     }
     stats_.presented(Clock::now());
-    if (options_.fps) {
-      if (const std::optional<double> rate = frameRate_.shown(Clock::now())) messages_.status(FrameRate::text(*rate));
-    }
+    if (options_.fps) controls_.frameShown(Clock::now());
     presenter_->present();
     exposed_ = false;
     updateTitle();
@@ -302,13 +298,7 @@ class Window {
     const Rect shown = pictureArea(Scaling::sharp, picture.width, picture.height, outW, outH);
     const ScreenshotResult r =
         shown.w > 0 && shown.h > 0 ? saveScreenshot(picture, dir, shown.w, shown.h) : saveScreenshot(picture, dir);
-    if (!r.error.empty()) {
-      std::fprintf(stderr, "fishtank: screenshot not saved: %s\n", r.error.c_str());
-      tell("screenshot not saved: " + r.error);
-    } else {
-      std::fprintf(stderr, "fishtank: saved %s and %s\n", r.scaledPath.c_str(), r.nativePath.c_str());
-      tell("screenshot saved in " + std::filesystem::path(r.scaledPath).parent_path().string());
-    }
+    controls_.screenshotSaved(r, Clock::now());
   }
 
   void handle(const SDL_Event& e) {
@@ -357,73 +347,32 @@ class Window {
   }
 
   void hostKeyPressed(HostKey key) {
-    switch (key) {
-      case HostKey::fullscreen: toggleFullscreen(); break;
-      case HostKey::screenshot: screenshotWanted_ = true; break;  // taken with the next picture offered
-      case HostKey::pause: machine_->togglePause(); break;
-      case HostKey::step: machine_->step(); break;
-      case HostKey::keys:
-        if (title_.withdraw(KEYS_TITLE, Clock::now())) {
-          messages_.withdraw(KEYS_LINES, Clock::now());
-        } else {
-          title_.note(KEYS_TITLE, Clock::now(), KEYS_TIME);
-          messages_.say(KEYS_LINES, Clock::now(), KEYS_TIME);
-        }
+    switch (controls_.pressed(key, *machine_, Clock::now())) {
+      case WindowControls::WindowDoes::toggleFullscreen: toggleFullscreen(); break;
+      case WindowControls::WindowDoes::takeScreenshot: screenshotWanted_ = true; break;  // with the next picture
+      case WindowControls::WindowDoes::drawNewLook:
+        presenter_->setLook(controls_.look());  // drawn again the new way, even while paused
+        exposed_ = true;
         break;
-      case HostKey::scaling:
-        look_.scaling = nextScaling(look_.scaling);
-        changeLook(std::string("scaling: ") + scalingName(look_.scaling));
-        break;
-      case HostKey::scanlines:
-        look_.scanlines = !look_.scanlines;
-        changeLook(look_.scanlines ? "scanlines on" : "scanlines off");
-        break;
-      case HostKey::none: break;
+      case WindowControls::WindowDoes::nothing: break;
     }
   }
-
-  // Drawn again the new way, even while paused.
-  void changeLook(const std::string& note) {
-    presenter_->setLook(look_);
-    exposed_ = true;
-    tell(note);
-  }
-
-  // Said in the title and on the picture, for a few seconds.
-  void tell(const std::string& text, Clock::duration time = WindowTitle::NOTE_TIME) {
-    title_.note(text, Clock::now(), time);
-    messages_.say(text, Clock::now(), time);
-  }
-
-  // The keys in the title, and under their heading a key a line on the picture.
-  inline static const std::string KEYS_TITLE = windowKeysTitle(), KEYS_LINES = windowKeysLines();
 
   // The messages on the picture as they should look now; drawn again when
   // they change. Once the program has ended, its window says how to close it.
   void updateText() {
-    if (machine_->programEnded() && !toldEnded_ && rules_.keysReachMachine) {
-      toldEnded_ = true;
-      tell(ENDED, KEYS_TIME);
-    }
-    if (presenter_->setText(messages_.blocks(Clock::now()))) textChanged_ = true;
+    if (machine_->programEnded() && rules_.keysReachMachine) controls_.programEnded(Clock::now());
+    if (presenter_->setText(controls_.messages().blocks(Clock::now()))) textChanged_ = true;
   }
 
   // The title as it should read now; set only when it changes.
   void updateTitle() {
     const std::optional<uint64_t> paused = machine_->pausedAt();
-    if (!paused || takenNumber_ == *paused) reportPause(paused);
-    const std::string text = title_.text(Clock::now());
+    if (!paused || takenNumber_ == *paused) controls_.pauseShown(paused, Clock::now());
+    const std::string text = controls_.title(Clock::now());
     if (text == shownTitle_) return;
     shownTitle_ = text;
     if (rules_.titled) SDL_SetWindowTitle(window_, text.c_str());
-  }
-
-  // Once the paused frame is on the screen: said on stderr and in the title.
-  void reportPause(std::optional<uint64_t> paused) {
-    if (paused == reportedPause_) return;
-    reportedPause_ = paused;
-    title_.paused(paused);
-    pauseNotes_.report(paused, messages_, Clock::now());
   }
 
   // Set before the machine starts, then only read.
@@ -445,7 +394,6 @@ class Window {
   LiveMachine* machine_ = nullptr;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
-  Look look_{options_.scaling, options_.scanlines};
   WindowStats stats_;
   DisplaySlots displaySlots_{0};  // the display's rate, when it tells it
   // Where the window goes and at what size.
@@ -460,17 +408,11 @@ class Window {
   bool screenshotWanted_ = false;
   std::vector<uint32_t> shot_;
   int shotWidth_ = 0, shotHeight_ = 0;
-  // The title, and what it last told.
-  WindowTitle title_;
+  // What the host keys do, the notes on the picture and in the title; the
+  // title last set, and whether the presenter must draw the notes again.
+  WindowControls controls_{Look{options_.scaling, options_.scanlines}};
   std::string shownTitle_ = "fishtank";
-  std::optional<uint64_t> reportedPause_;
-  // The messages on the picture, and whether the presenter must draw them
-  // again.
-  PictureMessages messages_;
-  FrameRate frameRate_;  // for --fps
   bool textChanged_ = false;
-  PauseNotes pauseNotes_;
-  bool toldEnded_ = false;
   // Input.
   std::optional<SDL_Point> pointer_;  // where the pointer was when the grace ended
   const std::chrono::milliseconds saverGrace_ = testScaled(SAVER_GRACE);

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "host/picture/frame_changes.h"
@@ -30,25 +29,6 @@ class WindowStats {
   uint64_t changedBlocks_ = 0;  // over all frames taken in
   uint64_t blocks_ = 0;
   Clock::time_point firstShown_{};
-};
-
-// Frames shown a second, for --fps: counted over each whole second of the
-// wall clock from the first frame.
-class FrameRate {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  // A frame shown at `when`; once a second has passed since the count began,
-  // the frames a second over it, and the count begins again.
-  std::optional<double> shown(Clock::time_point when);
-
-  // As the window says it: "70.1 frames a second".
-  static std::string text(double rate);
-
- private:
-  Clock::time_point since_{};
-  uint64_t frames_ = 0;
-  bool started_ = false;
 };
 
 }  // namespace host

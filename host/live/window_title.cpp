@@ -1,4 +1,4 @@
-#include "host/window/window_title.h"
+#include "host/live/window_title.h"
 
 namespace host {
 

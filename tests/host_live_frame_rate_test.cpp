@@ -5,14 +5,14 @@
 #include <optional>
 #include <vector>
 
-#include "host/window/window_stats.h"
+#include "host/live/frame_rate.h"
 
 namespace {
 
 using host::FrameRate;
 using namespace std::chrono;
 
-TEST(HostWindowFrameRate, IsTheFramesOfEachWholeSecond) {
+TEST(HostLiveFrameRate, IsTheFramesOfEachWholeSecond) {
   struct Case {
     nanoseconds period;
     int frames;                 // shown one period apart, the first at 0
