@@ -20,8 +20,8 @@ class Bus {
   void out(uint16_t port, uint8_t value) { pc_.out(port, value); }
   bool inRetrace() { return pc_.inRetrace(); }
   void pollStatus(uint8_t mask, uint8_t want) { pc_.pollStatus(mask, want); }
-  bool quietFor(uint32_t accesses) const { return pc_.quietFor(accesses); }
-  void passPortTime(uint32_t accesses) { pc_.passPortTime(accesses); }
+  bool quietFor(size_t accesses) const { return pc_.quietFor(accesses); }
+  void passPortTime(size_t accesses) { pc_.passPortTime(accesses); }
   void advanceTo(Ticks t) { pc_.advanceToInstant(t); }
   bool interruptsEnabled() const { return pc_.interruptsEnabled(); }
   void cli() { pc_.cli(); }

@@ -57,15 +57,10 @@ class Dac {
   }
   void setEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
     const size_t i = index;
-    r &= 0x3F;
-    g &= 0x3F;
-    b &= 0x3F;
-    entries_[3 * i] = r;
-    entries_[3 * i + 1] = g;
-    entries_[3 * i + 2] = b;
-    // scaleDacValue on the three at once
-    const uint32_t six = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-    rgb_[i] = six << 2 | (six >> 4 & 0x030303);
+    entries_[3 * i] = uint8_t(r & 0x3F);
+    entries_[3 * i + 1] = uint8_t(g & 0x3F);
+    entries_[3 * i + 2] = uint8_t(b & 0x3F);
+    rgb_[i] = SCALED[r] << 16 | SCALED[g] << 8 | SCALED[b];
   }
   // The next value written completes an entry.
   bool nextValueCompletes() const { return component_ == 2; }
@@ -85,9 +80,10 @@ class Dac {
     return entries > 0;
   }
 
-  static constexpr std::array<uint8_t, 64> SCALED = [] {
-    std::array<uint8_t, 64> t{};
-    for (uint8_t v = 0; v < 64; ++v) t[v] = scaleDacValue(v);
+  // Any byte written, as the 8-bit value of its low six bits.
+  static constexpr std::array<uint32_t, 256> SCALED = [] {
+    std::array<uint32_t, 256> t{};
+    for (int v = 0; v < 256; ++v) t[size_t(v)] = scaleDacValue(uint8_t(v & 0x3F));
     return t;
   }();
 

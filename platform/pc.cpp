@@ -29,7 +29,13 @@ namespace {
 
 void writeDac(uint8_t startIndex, std::span<const uint8_t> values) {
   vpc::Bus m = machine();
-  const uint32_t accesses = uint32_t(1 + values.size());
+  if (values.size() == 3) {  // one entry, as the raster ticks write: the common case, with fewer steps
+    if (!m.quietFor(4)) return writeDacThroughPorts(m, startIndex, values);
+    m.passPortTime(4);
+    m.vga().writeDacBlock(startIndex, values);
+    return;
+  }
+  const size_t accesses = 1 + values.size();
   if (!m.quietFor(accesses)) return writeDacThroughPorts(m, startIndex, values);
   // The raster ticks' common case: nothing can happen between the writes,
   // so they are made as one, without the way through out() for each.

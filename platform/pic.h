@@ -30,6 +30,9 @@ class Pic {
     if (isr_ & ((2u << irq) - 1)) return std::nullopt;
     return irq;
   }
+  // pending() == 0 when IRQ 0 is requested: it is open and nothing is in
+  // service, as IRQ 0 comes first.
+  bool takesTimerRequest() const { return ((imr_ | isr_) & 1) == 0; }
   // The processor takes the interrupt: request to in-service.
   void accept(int irq) {
     irr_ = uint8_t(irr_ & ~(1u << irq));

@@ -153,6 +153,7 @@ void Vga::startNextFrame() {
   ++frameNumber_;
   scannedDots_ = 0;
   monitor_.endFrame();
+  capturing_ = false;
 }
 
 void Vga::captureFrame(Capture what) {
@@ -160,6 +161,7 @@ void Vga::captureFrame(Capture what) {
   // The cursor blinks every 8 frames, blinking characters every 16.
   if (rendered && mode_ != 0x13 && frameNumber_ % 8 == 0) monitor_.textChanged();
   monitor_.beginFrame(frameNumber_, mode_, rendered, includesRaw(what), dac_);
+  capturing_ = monitor_.capturing();
 }
 
 void Vga::scanForward(Ticks t) {

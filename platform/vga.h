@@ -131,7 +131,8 @@ class Vga {
   // --- the picture ---------------------------------------------------------
   // Which parts of the current frame to keep; reset at every frame start.
   void captureFrame(Capture what);
-  bool capturing() const { return monitor_.capturing(); }
+  // Inline and one flag: asked at every access of a timer tick.
+  bool capturing() const { return capturing_; }
   // Scans the beam forward to time t with the present memory and colours.
   void scanTo(Ticks t) {
     if (capturing()) scanForward(t);
@@ -177,6 +178,7 @@ class Vga {
   uint64_t frameNumber_ = 0;
   uint64_t scannedDots_ = 0;  // dots of the current frame already scanned
   Monitor monitor_;
+  bool capturing_ = false;  // monitor_.capturing(), kept with it
 };
 
 }  // namespace vpc

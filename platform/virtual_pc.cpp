@@ -132,6 +132,18 @@ void VirtualPc::dispatch(int irq) {
   refreshQuiet();
 }
 
+void VirtualPc::callTimerHandler() {
+  pic_.accept(0);
+  ++delivered_[0];
+  inHandler_ = true;
+  interruptFlag_ = false;
+  quietUntil_ = nextEvent_;  // what refreshQuiet() gives in a handler, with the shortcuts on
+  if (const pc::InterruptHandler handler = vectors_[8]) handler();
+  interruptFlag_ = true;
+  inHandler_ = false;
+  refreshQuiet();
+}
+
 void VirtualPc::enterService() {
   if (!inHandler_) serviceInterrupts();
   advanceTo(now_ + PORT_ACCESS_TIME);
@@ -209,12 +221,13 @@ void VirtualPc::pollRetrace(bool want) {
         refreshQuiet();
         continue;
       }
-      vga_.scanTo(now());
-      if (interruptFlag_ && pic_.pending() == 0) {
-        dispatch(0);
-      } else {
-        refreshQuiet();
+      if (vga_.capturing()) vga_.scanTo(now());
+      if (interruptFlag_ && pic_.takesTimerRequest()) {
+        callTimerHandler();
+        serviceInterrupts();
+        continue;
       }
+      refreshQuiet();
     } else {
       advanceTo(std::max(now_, std::min(edge, nextEvent())));
     }

@@ -159,13 +159,13 @@ class VirtualPc {
   // True when the next `accesses` port accesses meet no event, no pending
   // interrupt and no watched beam: nothing can happen between them, so they
   // may be made as one step, followed by passPortTime(accesses).
-  bool quietFor(uint32_t accesses) const {
+  bool quietFor(size_t accesses) const {
     return accesses <= MAX_QUIET_ACCESSES && now_ + accesses * PORT_ACCESS_TIME < quietUntil_ && !vga_.capturing();
   }
-  void passPortTime(uint32_t accesses) { now_ += accesses * PORT_ACCESS_TIME; }
+  void passPortTime(size_t accesses) { now_ += accesses * PORT_ACCESS_TIME; }
   // More accesses than this are never one step: their time would not fit
   // beside an instant of the frame.
-  static constexpr uint32_t MAX_QUIET_ACCESSES = 1u << 20;
+  static constexpr size_t MAX_QUIET_ACCESSES = size_t(1) << 20;
   // Moves virtual time forward to the instant t, frame by frame.
   void advanceToInstant(Ticks t);
   // Moves virtual time forward, processing every event on the way.
@@ -204,6 +204,8 @@ class VirtualPc {
   // Returns how far the instants' start moved: the frame's length.
   uint64_t frameBoundary();
   void dispatch(int irq);
+  // dispatch(0) as the retrace poll makes it, the shortcuts being on.
+  void callTimerHandler();
   uint64_t nextEvent() const { return nextEvent_; }
   void refreshNextEvent() {
     nextEvent_ = std::min(pit_.nextFire(), vga_.frameLength());

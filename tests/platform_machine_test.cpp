@@ -86,6 +86,27 @@ TEST(PlatformDac, ABlockOfValuesActsAsTheValuesOneByOne) {
   }
 }
 
+// Any byte written keeps its low six bits, and shows them as eight with the
+// top two repeated below (0 is 0x00, 32 is 0x82, 63 is 0xFF), in its own
+// component: entries 1 to 3 written one at a time, 5 to 7 at once.
+TEST(PlatformDac, EveryByteShowsItsSixBitsScaledInItsOwnComponent) {
+  for (unsigned v = 0; v < 256; ++v) {
+    const uint8_t six = uint8_t(v & 0x3F);
+    const uint32_t eight = six * 4u + six / 16u;
+    const uint8_t b = uint8_t(v);
+    const std::array<uint8_t, 9> values = {b, 0, 0, 0, b, 0, 0, 0, b};
+    vpc::Dac dac;
+    for (size_t k = 0; k < 3; ++k) dac.writeBlock(uint8_t(1 + k), std::span(values).subspan(3 * k, 3));
+    dac.writeBlock(5, values);
+    for (const size_t first : {1, 5}) {
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(dac.rgb()[first + k], eight << (16 - 8 * k)) << "byte " << v << " entry " << first + k;
+        for (size_t c = 0; c < 3; ++c) EXPECT_EQ(dac.entries()[3 * (first + k) + c], c == k ? six : 0) << v;
+      }
+    }
+  }
+}
+
 // The line a controller delivers, as its priorities say: the lowest unmasked
 // request, unless it or a lower line is in service.
 std::optional<int> deliverable(unsigned requests, unsigned inService, unsigned mask) {
@@ -98,7 +119,8 @@ std::optional<int> deliverable(unsigned requests, unsigned inService, unsigned m
 }
 
 // Every pattern of requests, lines in service and masks, and what the
-// end-of-interrupt, which ends the lowest line in service, leaves.
+// end-of-interrupt, which ends the lowest line in service, leaves; with
+// the timer requested, whether its is the one delivered.
 TEST(PlatformPic, PriorityAndEndOfInterruptForEveryPattern) {
   for (unsigned mask : {0x00u, 0xB8u, 0xFCu, 0x01u}) {
     for (unsigned requests = 0; requests < 256; ++requests) {
@@ -114,6 +136,10 @@ TEST(PlatformPic, PriorityAndEndOfInterruptForEveryPattern) {
           if (requests & (1u << irq)) pic.raise(irq);
         ASSERT_EQ(pic.pending(), deliverable(requests, inService, mask))
             << requests << " in service " << inService << " mask " << mask;
+        if (requests & 1) {
+          ASSERT_EQ(pic.takesTimerRequest(), deliverable(requests, inService, mask) == 0)
+              << requests << " in service " << inService << " mask " << mask;
+        }
         unsigned lowest = 1;
         while (lowest < 0x100 && !(inService & lowest)) lowest <<= 1;
         pic.endOfInterrupt();
