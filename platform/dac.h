@@ -57,10 +57,12 @@ class Dac {
   }
   void setEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
     const size_t i = index;
-    entries_[3 * i] = uint8_t(r & 0x3F);
-    entries_[3 * i + 1] = uint8_t(g & 0x3F);
-    entries_[3 * i + 2] = uint8_t(b & 0x3F);
-    rgb_[i] = SCALED[r] << 16 | SCALED[g] << 8 | SCALED[b];
+    const uint32_t rgb = SCALED[0][r] | SCALED[1][g] | SCALED[2][b];
+    rgb_[i] = rgb;
+    // Each 8-bit value shifted right by two is its six bits again.
+    entries_[3 * i] = uint8_t(rgb >> 18);
+    entries_[3 * i + 1] = uint8_t(rgb >> 10 & 0x3F);
+    entries_[3 * i + 2] = uint8_t(rgb >> 2 & 0x3F);
   }
   // The next value written completes an entry.
   bool nextValueCompletes() const { return component_ == 2; }
@@ -80,10 +82,12 @@ class Dac {
     return entries > 0;
   }
 
-  // Any byte written, as the 8-bit value of its low six bits.
-  static constexpr std::array<uint32_t, 256> SCALED = [] {
-    std::array<uint32_t, 256> t{};
-    for (int v = 0; v < 256; ++v) t[size_t(v)] = scaleDacValue(uint8_t(v & 0x3F));
+  // Any byte written as red, green and blue: the 8-bit value of its low six
+  // bits, in its place in 0x00RRGGBB.
+  static constexpr std::array<std::array<uint32_t, 256>, 3> SCALED = [] {
+    std::array<std::array<uint32_t, 256>, 3> t{};
+    for (int v = 0; v < 256; ++v)
+      for (int c = 0; c < 3; ++c) t[size_t(c)][size_t(v)] = uint32_t(scaleDacValue(uint8_t(v & 0x3F))) << (16 - 8 * c);
     return t;
   }();
 

@@ -211,10 +211,13 @@ void VirtualPc::pollRetrace(bool want) {
     // would see the same: skip them, so the read that sees the edge samples
     // it exactly where it happens.
     const uint64_t edge = now_ < vga_.retraceLength() ? vga_.retraceLength() : vga_.frameLength();
-    if (config_.shortcuts && nextEvent_ < edge && nextEvent_ == pit_.nextFire()) {
-      // The timer's alone, as advanceTo would process it; its interrupt,
-      // when it is the one to take, goes straight to its handler.
-      now_ = nextEvent_;
+    // The next event is the timer's alone when it comes before the edge,
+    // which is never after the frame's end.
+    const uint64_t fire = pit_.nextFire();
+    if (config_.shortcuts && fire < edge) {
+      // As advanceTo would process it; its interrupt, when it is the one to
+      // take, goes straight to its handler.
+      now_ = fire;
       timerFires();
       nextEvent_ = std::min(pit_.nextFire(), vga_.frameLength());
       if (inHandler_) {
@@ -224,7 +227,7 @@ void VirtualPc::pollRetrace(bool want) {
       if (vga_.capturing()) vga_.scanTo(now());
       if (interruptFlag_ && pic_.takesTimerRequest()) {
         callTimerHandler();
-        serviceInterrupts();
+        if (quietUntil_ == 0) serviceInterrupts();  // else nothing waits
         continue;
       }
       refreshQuiet();
