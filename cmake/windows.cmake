@@ -2,6 +2,8 @@
 # Linux program with the files of their win32/ folders, zlib for the PNG
 # files' deflate, and no SDL. Included by CMakeLists.txt after the portable
 # rooms.
+# The wide command line (CommandLineToArgvW).
+target_link_libraries(fishtank_host_process PRIVATE shell32)
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 fishtank_host_room(files USES picture process)

@@ -66,6 +66,26 @@ test_capture() {
   rm -rf "$work/windows" "$work/linux"
 }
 
+# File names outside the ANSI code page: the captures are written into a
+# directory named in three scripts, a second run that would overwrite them
+# names the file it would, and the art sheet is written beside them.
+test_names() {
+  dir="$work/Łódź ёж 魚"
+  mkdir "$dir"
+  "$WINE" "$exe" --headless --frames 2 --capture rendered --capture-dir "$dir" > "$work/names.out" 2>&1 || true
+  "$WINE" "$exe" --headless --frames 2 --capture rendered --capture-dir "$dir" > "$work/names.again" 2>&1 || true
+  "$WINE" "$exe" --export-art "$dir/art.png" > "$work/names.art" 2>&1 || true
+  written=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+  refused=$(tr -d '\r' < "$work/names.again")
+  if [ "$written" = "art.png frame-000000.png frame-000001.png " ] &&
+    [ "$refused" = "fishtank: --capture-dir: would overwrite \"$dir/frame-000000.png\" (use --overwrite)" ]; then
+    ok "names: captures and the art sheet go into a directory named outside the ANSI code page, and a second run names the file it would overwrite"
+  else
+    fail "names" "written: $written; the second run said: $refused; first: $(tail -1 "$work/names.out"); art: $(tail -1 "$work/names.art")"
+  fi
+  rm -rf "$dir"
+}
+
 # Recording is refused in one line, before anything is written.
 test_record_refused() {
   code=0
@@ -478,5 +498,5 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture names record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_settings saver_uses_settings}; do "test_$t"; done
 exit "$failures"

@@ -11,6 +11,7 @@
 #include "host/files/art_export.h"
 #include "host/headless/headless.h"
 #include "host/options/options.h"
+#include "host/process/command_line.h"
 #include "host/process/exit_codes.h"
 #include "host/process/signals.h"
 #include "host/process/standard_streams.h"
@@ -43,10 +44,12 @@ int main(int argc, char** argv) {
   // Before anything is opened: a file must never become standard output.
   if (!host::openStandardStreams()) return host::EXIT_OUTPUT_FAILED;
   const auto processStart = std::chrono::steady_clock::now();
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = host::commandLineArguments(argc, argv);
+  const std::vector<std::string_view> args(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
 #ifdef _WIN32
   // Started by Windows as a screensaver (fishtank.scr).
-  if (const auto saver = host::saverArguments(argv[0], args)) return host::runWin32Saver(*saver);
+  if (const auto saver = host::saverArguments(arguments.empty() ? "" : arguments[0], args))
+    return host::runWin32Saver(*saver);
 #endif
   const host::ParseResult parsed = host::parseCommandLine(args);
   if (!parsed.ok()) return usageError(parsed.error);

@@ -1,12 +1,8 @@
 #include "host/cli/preflight.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -15,6 +11,7 @@
 #include "host/files/subprocess.h"
 #include "host/files/whole_file.h"
 #include "host/options/options.h"
+#include "host/process/file_names.h"
 #include "host/process/quoting.h"
 
 namespace host {
@@ -32,12 +29,12 @@ std::string probeWritable(const std::string& option, const std::string& dir) {
 }
 
 std::string checkDirectory(const std::string& option, const std::string& dir) {
-  struct stat st {};
-  if (stat(dir.c_str(), &st) != 0) {
-    if (errno == ENOENT) return option + ": no such directory: " + host::quoted(dir);
-    return option + ": cannot use " + host::quoted(dir) + ": " + std::strerror(errno);
-  }
-  if (!S_ISDIR(st.st_mode)) return option + ": not a directory: " + host::quoted(dir);
+  std::error_code e;
+  const std::filesystem::file_status st = std::filesystem::status(pathOf(dir), e);
+  if (e && e != std::errc::no_such_file_or_directory)
+    return option + ": cannot use " + host::quoted(dir) + ": " + e.message();
+  if (st.type() == std::filesystem::file_type::not_found) return option + ": no such directory: " + host::quoted(dir);
+  if (!std::filesystem::is_directory(st)) return option + ": not a directory: " + host::quoted(dir);
   return probeWritable(option, dir);
 }
 
@@ -62,20 +59,22 @@ std::string checkCaptureDir(const Options& options) {
   const bool raw = vpc::includesRaw(options.capture);
   const bool rendered = vpc::includesRendered(options.capture);
   const FrameRange range = options.effectiveCaptureRange();
-  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
-  if (!listing) return "--capture-dir: cannot list " + host::quoted(dir) + ": " + std::strerror(errno);
+  std::error_code e;
+  std::filesystem::directory_iterator listing(pathOf(dir), e);
+  if (e) return "--capture-dir: cannot list " + host::quoted(dir) + ": " + e.message();
   // The directory lists its files in no particular order; the clash named is
   // the first the run would meet (a frame's raw file is written before its
   // rendered one).
   std::optional<std::pair<long long, int>> first;
   std::string firstName;
-  while (const dirent* entry = readdir(listing.get())) {
+  for (; listing != std::filesystem::directory_iterator() && !e; listing.increment(e)) {
+    const std::string name = nameOf(listing->path().filename());
     for (const auto& [wanted, prefix, order] : {std::tuple{raw, "raw-", 0}, std::tuple{rendered, "frame-", 1}}) {
-      const long long frame = wanted ? capturedFrameOf(entry->d_name, prefix) : -1;
+      const long long frame = wanted ? capturedFrameOf(name.c_str(), prefix) : -1;
       if (frame < 0 || !range.contains(uint64_t(frame))) continue;
       if (!first || std::pair{frame, order} < *first) {
         first = std::pair{frame, order};
-        firstName = entry->d_name;
+        firstName = name;
       }
     }
   }
@@ -84,21 +83,18 @@ std::string checkCaptureDir(const Options& options) {
 }
 
 std::string checkOutputFile(const std::string& option, const std::string& path, bool overwrite) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return option + ": is a directory: " + host::quoted(path);
-    // A symbolic link is a file of its own, dangling or not: the output
-    // would replace the link, never write through it.
-#ifdef _WIN32
-  if (stat(path.c_str(), &st) == 0) {
-#else
-  if (lstat(path.c_str(), &st) == 0) {
-#endif
+  std::error_code e;
+  if (std::filesystem::is_directory(pathOf(path), e)) return option + ": is a directory: " + host::quoted(path);
+  // A symbolic link is a file of its own, dangling or not: the output
+  // would replace the link, never write through it.
+  const std::filesystem::file_status st = std::filesystem::symlink_status(pathOf(path), e);
+  if (std::filesystem::exists(st)) {
     if (!overwrite) return option + ": would overwrite " + host::quoted(path) + " (use --overwrite)";
-  } else if (errno != ENOENT && errno != ENOTDIR) {
-    return option + ": cannot use " + host::quoted(path) + ": " + std::strerror(errno);
+  } else if (e && e != std::errc::no_such_file_or_directory && e != std::errc::not_a_directory) {
+    return option + ": cannot use " + host::quoted(path) + ": " + e.message();
   }
-  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-  return checkDirectory(option, dir.empty() ? "." : dir.string());
+  const std::filesystem::path dir = pathOf(path).parent_path();
+  return checkDirectory(option, dir.empty() ? "." : nameOf(dir));
 }
 
 std::string checkRecording(const Options& options) {

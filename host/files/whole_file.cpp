@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "host/files/whole_file_os.h"
+#include "host/process/file_names.h"
 #include "host/process/quoting.h"
 #include "host/process/standard_streams.h"
 
@@ -46,13 +47,14 @@ std::string randomLetters() {
   return letters;
 }
 
-std::string temporaryNameFor(const std::filesystem::path& path) {
+std::string temporaryNameFor(const std::string& pathName) {
+  const std::filesystem::path path = pathOf(pathName);
   const size_t room = os::NAME_BYTES - 1 - TEMPORARY_MARK.size() - RANDOM_LETTERS;
   std::string name = ".";
-  name += cutToBytes(path.filename().string(), room);
+  name += cutToBytes(nameOf(path.filename()), room);
   name += TEMPORARY_MARK;
   name += randomLetters();
-  return (path.parent_path() / name).string();
+  return nameOf(path.parent_path() / pathOf(name));
 }
 
 }  // namespace
@@ -143,12 +145,12 @@ std::string TemporaryFile::publish(const std::string& path, IfExists ifExists) {
 
 std::string TemporaryFile::publishUnderFreeName(const std::string& path, std::string& error) {
   constexpr int MOST = 999;
-  const std::filesystem::path p(path);
+  const std::filesystem::path p = pathOf(path);
   for (int n = 1; n <= MOST; ++n) {
     std::filesystem::path name = p;
-    name.replace_filename(p.stem().string() + "-" + std::to_string(n) + p.extension().string());
-    error = publish(name.string(), IfExists::keep);
-    if (error.empty()) return name.string();
+    name.replace_filename(pathOf(nameOf(p.stem()) + "-" + std::to_string(n) + nameOf(p.extension())));
+    error = publish(nameOf(name), IfExists::keep);
+    if (error.empty()) return nameOf(name);
     if (error != FILE_EXISTS) return "";
   }
   error = "no free name beside " + host::quoted(dir_->shown(path));

@@ -5,6 +5,7 @@
 
 #include "host/live/live_machine.h"
 #include "host/options/window_key_table.h"
+#include "host/process/file_names.h"
 
 namespace host {
 namespace {
@@ -72,7 +73,7 @@ void WindowControls::screenshotSaved(const ScreenshotResult& result, Clock::time
     tell("screenshot not saved: " + result.error, now);
   } else {
     std::fprintf(stderr, "fishtank: saved %s and %s\n", result.scaledPath.c_str(), result.nativePath.c_str());
-    tell("screenshot saved in " + std::filesystem::path(result.scaledPath).parent_path().string(), now);
+    tell("screenshot saved in " + nameOf(pathOf(result.scaledPath).parent_path()), now);
   }
 }
 

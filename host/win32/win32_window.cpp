@@ -15,6 +15,7 @@
 #include "host/live/live_machine.h"
 #include "host/live/window_controls.h"
 #include "host/outputs/run_outputs.h"
+#include "host/process/file_names.h"
 #include "host/process/signals.h"
 #include "host/win32/saver_settings.h"
 #include "host/win32/win32_keys.h"
@@ -357,7 +358,7 @@ class Win32Window {
     CoTaskMemFree(wide);
     std::error_code e;
     if (!dir.empty()) std::filesystem::create_directory(dir, e);
-    return !dir.empty() && std::filesystem::is_directory(dir, e) ? dir.string() : ".";
+    return !dir.empty() && std::filesystem::is_directory(dir, e) ? nameOf(dir) : ".";
   }
 
   // At 4:3 at the size the window shows it, and as the machine made it.

@@ -1,7 +1,7 @@
 // Windows: the directory is held by its name (Windows has no descriptors of
 // directories to name files relative to), a file is told from another by
 // its volume and number, and MoveFileEx renames without replacing unless
-// asked to.
+// asked to. Names go to the system wide, from UTF-8.
 #include "host/files/whole_file_os.h"
 
 #include <fcntl.h>
@@ -12,6 +12,8 @@
 #include <bcrypt.h>
 
 #include <cerrno>
+
+#include "host/process/file_names.h"
 
 namespace host::os {
 namespace {
@@ -31,7 +33,7 @@ bool randomBytes(std::span<unsigned char> bytes) {
 uint64_t processId() { return uint64_t(GetCurrentProcessId()); }
 
 int holdDirectory(const std::string& path, int& error) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(pathOf(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     error = ENOENT;
     return -1;
@@ -42,7 +44,8 @@ int holdDirectory(const std::string& path, int& error) {
 void releaseDirectory(int) {}
 
 int createNewFile(const Directory& dir, const std::string& name) {
-  return _open(dir.shown(name).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  return _wopen(pathOf(dir.shown(name)).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
 }
 
 int closeFile(int fd) { return _close(fd); }
@@ -51,7 +54,7 @@ FileIdentity identityOf(int fd) { return identityOf(reinterpret_cast<HANDLE>(_ge
 
 FileIdentity identityAt(const Directory& dir, const std::string& name) {
   const HANDLE h =
-      CreateFileA(dir.shown(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      CreateFileW(pathOf(dir.shown(name)).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   const FileIdentity identity = identityOf(h);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -59,12 +62,14 @@ FileIdentity identityAt(const Directory& dir, const std::string& name) {
 }
 
 int renameIn(const Directory& dir, const std::string& from, const std::string& to, bool replace) {
-  if (MoveFileExA(dir.shown(from).c_str(), dir.shown(to).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) return 0;
+  if (MoveFileExW(pathOf(dir.shown(from)).c_str(), pathOf(dir.shown(to)).c_str(),
+                  replace ? MOVEFILE_REPLACE_EXISTING : 0))
+    return 0;
   const DWORD e = GetLastError();
   errno = e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? EEXIST : EACCES;
   return -1;
 }
 
-void removeIn(const Directory& dir, const std::string& name) { DeleteFileA(dir.shown(name).c_str()); }
+void removeIn(const Directory& dir, const std::string& name) { DeleteFileW(pathOf(dir.shown(name)).c_str()); }
 
 }  // namespace host::os
