@@ -103,7 +103,8 @@ vpc::FrameImage aquariumFrame() {
 void BM_PngAquariumRendered(benchmark::State& state) {
   const vpc::FrameImage frame = aquariumFrame();
   const std::string path = "/tmp/fishtank-bench-rendered-" + std::to_string(getpid()) + ".png";
-  for (auto _ : state) host::writePng(path, host::RgbPicture{frame.width, frame.height, frame.rgb});
+  host::PngWriter png;
+  for (auto _ : state) png.write(path, host::RgbPicture{frame.width, frame.height, frame.rgb});
   unlink(path.c_str());
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
@@ -114,7 +115,8 @@ void BM_PngAquariumRaw(benchmark::State& state) {
   std::array<uint8_t, 768> palette{};
   std::transform(frame.rawPalette.begin(), frame.rawPalette.end(), palette.begin(), vpc::scaleDacValue);
   const std::string path = "/tmp/fishtank-bench-raw-" + std::to_string(getpid()) + ".png";
-  for (auto _ : state) host::writePng(path, host::IndexedPicture{320, 200, frame.raw, palette});
+  host::PngWriter png;
+  for (auto _ : state) png.write(path, host::IndexedPicture{320, 200, frame.raw, palette});
   unlink(path.c_str());
   state.SetItemsProcessed(int64_t(state.iterations()));
 }

@@ -178,7 +178,8 @@ BENCHMARK(BM_HostRecordFrame)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 void BM_HostPngRendered(benchmark::State& state) {
   const std::vector<uint32_t> in = testPicture(640, 400);
   const std::string path = "/tmp/fishtank-bench-" + std::to_string(getpid()) + ".png";
-  for (auto _ : state) host::writePng(path, host::RgbPicture{640, 400, in});
+  host::PngWriter png;
+  for (auto _ : state) png.write(path, host::RgbPicture{640, 400, in});
   unlink(path.c_str());
 }
 BENCHMARK(BM_HostPngRendered)->Unit(benchmark::kMillisecond);

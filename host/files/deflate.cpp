@@ -2,8 +2,6 @@
 
 #include <libdeflate.h>
 
-#include <memory>
-
 namespace host {
 namespace {
 
@@ -17,27 +15,29 @@ struct FreeCompressor {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// One compressor for each encoding thread.
-libdeflate_compressor* compressor() {
-  thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> c(libdeflate_alloc_compressor(COMPRESSION_LEVEL));
-  return c.get();
-}
-
 }  // namespace
 
-std::span<const uint8_t> zlibStream(std::span<const uint8_t> data) {
-  libdeflate_compressor* c = compressor();
-  if (c == nullptr) return {};
+struct Deflater::State {
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor{libdeflate_alloc_compressor(COMPRESSION_LEVEL)};
   // Room for the worst case, never filled in advance: only the pages the
   // compressor writes are ever touched.
-  thread_local std::unique_ptr<uint8_t[]> room;
-  thread_local size_t roomSize = 0;
+  std::unique_ptr<uint8_t[]> room;
+  size_t roomSize = 0;
+};
+
+Deflater::Deflater() : state_(std::make_unique<State>()) {}
+Deflater::~Deflater() = default;
+
+std::span<const uint8_t> Deflater::zlibStream(std::span<const uint8_t> data) {
+  libdeflate_compressor* c = state_->compressor.get();
+  if (c == nullptr) return {};
   const size_t bound = libdeflate_zlib_compress_bound(c, data.size());
-  if (roomSize < bound) {
-    room.reset(new uint8_t[bound]);
-    roomSize = bound;
+  if (state_->roomSize < bound) {
+    state_->room.reset(new uint8_t[bound]);
+    state_->roomSize = bound;
   }
-  return {room.get(), libdeflate_zlib_compress(c, data.data(), data.size(), room.get(), roomSize)};
+  return {state_->room.get(),
+          libdeflate_zlib_compress(c, data.data(), data.size(), state_->room.get(), state_->roomSize)};
 }
 
 uint32_t crc32(std::span<const uint8_t> data) { return libdeflate_crc32(0, data.data(), data.size()); }

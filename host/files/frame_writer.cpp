@@ -61,14 +61,16 @@ std::string FrameWriter::error() {
   return error_;
 }
 
+// Each worker writes with a PngWriter of its own, kept for the whole run.
 void FrameWriter::work() {
+  PngWriter png;
   while (std::optional<std::unique_ptr<vpc::FrameImage>> image = queue_.pop()) {
-    writeFiles(**image);
+    writeFiles(**image, png);
     queue_.done();
   }
 }
 
-void FrameWriter::writeFiles(const vpc::FrameImage& image) {
+void FrameWriter::writeFiles(const vpc::FrameImage& image, PngWriter& png) {
   std::string error;
   if (dir_.openError() != 0)
     error = "--capture-dir: cannot open " + host::quoted(dirName_) + ": " + std::strerror(dir_.openError());
@@ -76,12 +78,12 @@ void FrameWriter::writeFiles(const vpc::FrameImage& image) {
     std::array<uint8_t, 768> palette{};
     std::transform(image.rawPalette.begin(), image.rawPalette.end(), palette.begin(), vpc::scaleDacValue);
     const std::string name = captureFileName(true, image.number);
-    error = describe(dir_.shown(name), writePng(name, IndexedPicture{320, 200, image.raw, palette}, ifExists_, dir_));
+    error = describe(dir_.shown(name), png.write(name, IndexedPicture{320, 200, image.raw, palette}, ifExists_, dir_));
   }
   if (error.empty() && image.hasRendered && vpc::includesRendered(kind_)) {
     const std::string name = captureFileName(false, image.number);
     error =
-        describe(dir_.shown(name), writePng(name, RgbPicture{image.width, image.height, image.rgb}, ifExists_, dir_));
+        describe(dir_.shown(name), png.write(name, RgbPicture{image.width, image.height, image.rgb}, ifExists_, dir_));
   }
   if (!error.empty()) {
     std::lock_guard lock(mutex_);

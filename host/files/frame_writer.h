@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/files/bounded_queue.h"
+#include "host/files/png_file.h"
 #include "host/files/whole_file.h"
 #include "platform/frame_image.h"
 
@@ -39,7 +40,7 @@ class FrameWriter {
 
  private:
   void work();
-  void writeFiles(const vpc::FrameImage& image);
+  void writeFiles(const vpc::FrameImage& image, PngWriter& png);
 
   std::string dirName_;
   Directory dir_;

@@ -32,12 +32,14 @@ void putChunk(std::vector<uint8_t>& out, std::string_view type, std::span<const 
   putBigEndian(out, crc32({out.data() + typeAt, out.size() - typeAt}));
 }
 
-// The file around `filtered`, the picture's rows each led by its filter
+}  // namespace
+
+// The file around `filtered_`, the picture's rows each led by its filter
 // type: 8 bits a sample, no interlacing.
-std::string writeFile(const std::string& path, IfExists ifExists, const Directory& dir, int width, int height,
-                      uint8_t colourType, std::span<const uint8_t> palette, int transparentIndex,
-                      std::span<const uint8_t> filtered) {
-  const std::span<const uint8_t> compressed = zlibStream(filtered);
+std::string PngWriter::writeFile(const std::string& path, IfExists ifExists, const Directory& dir, int width,
+                                 int height, uint8_t colourType, std::span<const uint8_t> palette,
+                                 int transparentIndex) {
+  const std::span<const uint8_t> compressed = deflater_.zlibStream(filtered_);
   if (compressed.empty()) return "cannot write " + host::quoted(dir.shown(path)) + ": out of memory";
 
   static constexpr std::array<uint8_t, 8> SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -45,48 +47,45 @@ std::string writeFile(const std::string& path, IfExists ifExists, const Director
   putBigEndian(header, uint32_t(width));
   putBigEndian(header, uint32_t(height));
   header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits a sample; deflate, PNG's filters, no interlacing
-  thread_local std::vector<uint8_t> file;
-  file.assign(SIGNATURE.begin(), SIGNATURE.end());
-  putChunk(file, "IHDR", header);
-  if (!palette.empty()) putChunk(file, "PLTE", palette);
+  file_.assign(SIGNATURE.begin(), SIGNATURE.end());
+  putChunk(file_, "IHDR", header);
+  if (!palette.empty()) putChunk(file_, "PLTE", palette);
   if (transparentIndex >= 0) {
     // The entries' opacities up to the transparent one, which is the last.
     std::vector<uint8_t> alpha(size_t(transparentIndex) + 1, 255);
     alpha.back() = 0;
-    putChunk(file, "tRNS", alpha);
+    putChunk(file_, "tRNS", alpha);
   }
-  putChunk(file, "IDAT", compressed);
-  putChunk(file, "IEND", {});
-  return writeWholeFile(path, file, ifExists, dir);
+  putChunk(file_, "IDAT", compressed);
+  putChunk(file_, "IEND", {});
+  return writeWholeFile(path, file_, ifExists, dir);
 }
 
-}  // namespace
-
 // Filters rarely help indexed pictures: rows go as they are.
-std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists, const Directory& dir) {
+std::string PngWriter::write(const std::string& path, const IndexedPicture& picture, IfExists ifExists,
+                             const Directory& dir) {
   const size_t width = size_t(picture.width);
-  thread_local std::vector<uint8_t> filtered;
-  filtered.resize((width + 1) * size_t(picture.height));
+  filtered_.resize((width + 1) * size_t(picture.height));
   for (size_t y = 0; y < size_t(picture.height); ++y) {
-    uint8_t* out = filtered.data() + y * (width + 1);
+    uint8_t* out = filtered_.data() + y * (width + 1);
     out[0] = FILTER_NONE;
     std::memcpy(out + 1, picture.pixels.data() + y * width, width);
   }
   return writeFile(path, ifExists, dir, picture.width, picture.height, COLOUR_INDEXED, picture.palette,
-                   picture.transparentIndex, filtered);
+                   picture.transparentIndex);
 }
 
 // Each row less the row above (Up): a rendered picture shows each row of the
 // display on two lines, so every second line becomes zeros, and much of the
 // rest repeats the line above.
-std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists, const Directory& dir) {
+std::string PngWriter::write(const std::string& path, const RgbPicture& picture, IfExists ifExists,
+                             const Directory& dir) {
   const size_t width = size_t(picture.width), rowBytes = 3 * width + 1;
-  thread_local std::vector<uint8_t> filtered;
-  filtered.resize(rowBytes * size_t(picture.height));
+  filtered_.resize(rowBytes * size_t(picture.height));
   for (size_t y = 0; y < size_t(picture.height); ++y) {
     const uint32_t* in = picture.pixels.data() + y * width;
     const uint32_t* above = y > 0 ? in - width : nullptr;
-    uint8_t* out = filtered.data() + y * rowBytes;
+    uint8_t* out = filtered_.data() + y * rowBytes;
     *out++ = FILTER_UP;
     for (size_t x = 0; x < width; ++x) {
       const uint32_t up = above != nullptr ? above[x] : 0;
@@ -95,7 +94,15 @@ std::string writePng(const std::string& path, const RgbPicture& picture, IfExist
       *out++ = uint8_t(in[x] - up);
     }
   }
-  return writeFile(path, ifExists, dir, picture.width, picture.height, COLOUR_RGB, {}, -1, filtered);
+  return writeFile(path, ifExists, dir, picture.width, picture.height, COLOUR_RGB, {}, -1);
+}
+
+std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists, const Directory& dir) {
+  return PngWriter().write(path, picture, ifExists, dir);
+}
+
+std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists, const Directory& dir) {
+  return PngWriter().write(path, picture, ifExists, dir);
 }
 
 }  // namespace host

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "host/files/deflate.h"
 #include "host/files/whole_file.h"
 
 namespace host {
@@ -30,6 +32,25 @@ struct RgbPicture {
 // final name. The same picture always gives the same bytes. Returns an error
 // message, empty on success; with IfExists::keep an existing file stays and
 // the message is FILE_EXISTS.
+//
+// A PngWriter keeps its buffers and its compressor from one picture to the
+// next: a thread that writes many holds one.
+class PngWriter {
+ public:
+  std::string write(const std::string& path, const IndexedPicture& picture, IfExists ifExists = IfExists::replace,
+                    const Directory& dir = Directory::current());
+  std::string write(const std::string& path, const RgbPicture& picture, IfExists ifExists = IfExists::replace,
+                    const Directory& dir = Directory::current());
+
+ private:
+  std::string writeFile(const std::string& path, IfExists ifExists, const Directory& dir, int width, int height,
+                        uint8_t colourType, std::span<const uint8_t> palette, int transparentIndex);
+
+  Deflater deflater_;
+  std::vector<uint8_t> filtered_, file_;
+};
+
+// One picture, by a writer of its own.
 std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists = IfExists::replace,
                      const Directory& dir = Directory::current());
 std::string writePng(const std::string& path, const RgbPicture& picture, IfExists ifExists = IfExists::replace,
