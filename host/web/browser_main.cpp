@@ -28,8 +28,11 @@ EM_JS(double, pageNow, (), { return fishtankPage.now(); });
 EM_ASYNC_JS(double, nextDisplay, (), { return await fishtankPage.nextDisplay(); });
 // Never returns: the machine is left where it is.
 EM_ASYNC_JS(void, waitForever, (), { await fishtankPage.never(); });
-EM_JS(void, showPicture, (const uint8_t* pixels, int width, int height, const int* rects, int count, double number),
-      { fishtankPage.show(pixels, width, height, rects, count, number); });
+// Canvas pixels a pixel of a frame of this size: across in the high 16 bits, down in the low.
+EM_JS(int, canvasScale, (int width, int height), { return fishtankPage.canvasScale(width, height); });
+EM_JS(void, showPicture,
+      (const uint8_t* pixels, int width, int height, int across, int down, const int* rects, int count, double number),
+      { fishtankPage.show(pixels, width, height, across, down, rects, count, number); });
 // Scaling by its number (host::Scaling), scan lines 0 or 1.
 EM_JS(void, configurePage, (int scaling, int scanlines), { fishtankPage.configure(scaling, scanlines); });
 EM_JS(void, noteProgramEnded, (), { fishtankPage.ended(); });
@@ -74,18 +77,37 @@ class BrowserShow : public vpc::FrameObserver {
 
   void frameScanned(const vpc::FrameImage& image) override { picture_.frameScanned(image); }
 
+  // The picture on display again, at the scale the page's layout now asks for.
+  void rescale() {
+    if (shown_ && picture_.rescale(scaleFor(picture_.width(), picture_.height()))) hand({}, shownNumber_);
+  }
+
  private:
+  static host::CanvasScale scaleFor(int width, int height) {
+    const int scale = canvasScale(width, height);
+    return {scale >> 16, scale & 0xFFFF};
+  }
+
   void show() {
-    const std::span<const host::Rect> rects = picture_.update();
+    const std::span<const host::Rect> rects = picture_.update(scaleFor(picture_.width(), picture_.height()));
+    shown_ = true;
+    shownNumber_ = picture_.newest();
+    hand(rects, shownNumber_);
+  }
+
+  void hand(std::span<const host::Rect> rects, uint64_t number) {
     static_assert(sizeof(host::Rect) == 4 * sizeof(int));
-    showPicture(picture_.pixels().data(), picture_.width(), picture_.height(), &rects.data()->x, int(rects.size()),
-                double(picture_.newest()));
+    const host::CanvasScale scale = picture_.scale();
+    showPicture(picture_.pixels().data(), picture_.width(), picture_.height(), scale.across, scale.down,
+                reinterpret_cast<const int*>(rects.data()), int(rects.size()), double(number));
   }
 
   host::RunScript script_;
   std::optional<uint64_t> pauseAt_;
   host::RefreshSchedule schedule_;
   host::CanvasPicture picture_;
+  bool shown_ = false;
+  uint64_t shownNumber_ = 0;
   std::vector<uint8_t> keys_;
 };
 
@@ -107,6 +129,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fishtank_key(int down, int repeat) {
   if (codes.empty() || g_show == nullptr || g_programEnded) return 0;
   if (repeat == 0) g_show->queueKeys(codes);
   return 1;
+}
+
+// The page's layout changed: the picture on display at the scale it asks for now.
+extern "C" EMSCRIPTEN_KEEPALIVE void fishtank_rescale() {
+  if (g_show != nullptr) g_show->rescale();
 }
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #include "host/web/canvas_picture.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace host {
@@ -17,32 +18,67 @@ constexpr uint32_t canvasPixel(uint32_t c) {
 void CanvasPicture::frameScanned(const vpc::FrameImage& image) {
   if (!image.hasRendered) return;
   newest_ = &image;
-  const bool resized = image.width != width() || image.height != height();
   changes_.add(image);
-  if (resized) rgba_.assign(size_t(width()) * size_t(height()), 0);
 }
 
-std::span<const Rect> CanvasPicture::update() {
+void CanvasPicture::paint(int y, int first, int end, const uint32_t* row) {
+  const size_t width = size_t(canvasWidth()), start = size_t(first) * size_t(scale_.across);
+  const size_t count = size_t(end - first) * size_t(scale_.across);
+  uint32_t* const out = rgba_.data() + size_t(y) * size_t(scale_.down) * width + start;
+  for (int x = first; x < end; ++x) std::fill_n(out + size_t(x - first) * size_t(scale_.across), scale_.across, row[x]);
+  for (int r = 1; r < scale_.down; ++r) std::copy_n(out, count, out + size_t(r) * width);
+}
+
+bool CanvasPicture::rescale(CanvasScale scale) {
+  if (scale == scale_) return false;
+  const std::vector<uint32_t> old = std::move(rgba_);
+  const CanvasScale was = scale_;
+  const size_t oldWidth = size_t(canvasWidth());
+  scale_ = scale;
+  rgba_.assign(size_t(canvasWidth()) * size_t(canvasHeight()), 0);
+  if (old.empty()) return true;
+  row_.resize(size_t(width()));
+  for (int y = 0; y < height(); ++y) {
+    const uint32_t* from = old.data() + size_t(y) * size_t(was.down) * oldWidth;
+    for (size_t x = 0; x < row_.size(); ++x) row_[x] = from[x * size_t(was.across)];
+    paint(y, 0, width(), row_.data());
+  }
+  return true;
+}
+
+std::span<const Rect> CanvasPicture::update(CanvasScale scale) {
   rects_.clear();
   if (newest_ == nullptr) return rects_;
+  if (changes_.resized()) {
+    scale_ = scale;
+    rgba_.assign(size_t(canvasWidth()) * size_t(canvasHeight()), 0);
+  } else {
+    rescale(scale);
+  }
   const int width = changes_.width(), height = changes_.height();
   const int blockWidth = width / CHANGE_BLOCKS;
   const std::span<const BlockMask> rows = changes_.rows();
+  row_.resize(size_t(width));
+  const auto bandDone = [&](BlockMask band, int top, int bottom) {
+    const Rect r = blocksAcross(band, width, top, bottom);
+    rects_.push_back({r.x * scale_.across, r.y * scale_.down, r.w * scale_.across, r.h * scale_.down});
+  };
   int bandStart = 0;
   BlockMask band = 0;
   for (int y = 0; y <= height; ++y) {
     const BlockMask mask = y < height ? rows[size_t(y)] : 0;
     if (mask == 0) {
-      if (band != 0) rects_.push_back(blocksAcross(band, width, bandStart, y));
+      if (band != 0) bandDone(band, bandStart, y);
       band = 0;
       continue;
     }
     if (band == 0) bandStart = y;
     band |= mask;
-    const size_t row = size_t(y) * size_t(width);
+    const uint32_t* rgb = newest_->rgb.data() + size_t(y) * size_t(width);
     forEachRun(mask, [&](int first, int end) {
-      for (size_t i = row + size_t(first * blockWidth); i < row + size_t(end * blockWidth); ++i)
-        rgba_[i] = canvasPixel(newest_->rgb[i]);
+      const int x0 = first * blockWidth, x1 = end * blockWidth;
+      for (int x = x0; x < x1; ++x) row_[size_t(x)] = canvasPixel(rgb[x]);
+      paint(y, x0, x1, row_.data());
     });
   }
   changes_.shown();

@@ -37,14 +37,35 @@ var fishtankPage = (() => {
   const message = document.getElementById('message');
   const pauseButton = document.getElementById('pause');
   const fullscreenButton = document.getElementById('fullscreen');
-  let heapPicture = null;  // an ImageData over the machine's pixels, the frame on display
-  let scaled = null;  // the canvas's pixels, when it is a multiple of the frame
-  let scaleX = 1, scaleY = 1;  // canvas pixels a picture pixel
+  // The frame on display, as the machine keeps it for the canvas: each pixel
+  // repeated scaleX times along the row and each row scaleY times.
+  let pixelsAt = 0;  // where in the machine's memory, 0 before the first frame
+  let pictureWidth = 0, pictureHeight = 0;  // the frame's own size
+  let scaleX = 1, scaleY = 1;
+  let canvasImage = null;  // an ImageData over those pixels
+  let area = [BASE_WIDTH, BASE_HEIGHT];  // the picture's size on the screen, in device pixels
   let scaling = status.scaling;
   let scanlines = false;
 
+  // The machine's memory moves when it grows, and with it the pixels.
+  function shownImage() {
+    if (canvasImage === null || canvasImage.data.buffer !== HEAPU8.buffer) {
+      const w = pictureWidth * scaleX, h = pictureHeight * scaleY;
+      canvasImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixelsAt, w * h * 4), w, h);
+    }
+    return canvasImage;
+  }
+
   function picture() {
-    return heapPicture && new ImageData(new Uint8ClampedArray(heapPicture.data), heapPicture.width, heapPicture.height);
+    if (pixelsAt === 0) return null;
+    const from = new Uint32Array(shownImage().data.buffer, pixelsAt, pictureWidth * scaleX * pictureHeight * scaleY);
+    const image = new ImageData(pictureWidth, pictureHeight);
+    const to = new Uint32Array(image.data.buffer);
+    const width = pictureWidth * scaleX;
+    for (let y = 0, i = 0; y < pictureHeight; ++y) {
+      for (let x = 0, j = y * scaleY * width; x < pictureWidth; ++x, j += scaleX) to[i++] = from[j];
+    }
+    return image;
   }
 
   // --- the picture's place and size --------------------------------------
@@ -80,60 +101,41 @@ var fishtankPage = (() => {
     document.body.classList.toggle('wide', wide);
     frame.classList.toggle('smooth', scaling === 'sharp');
     frame.classList.toggle('scanlines', scanlines);
-    // Sharp: each picture pixel repeated the smallest whole number of times
-    // that covers it, then brought down smoothly, so that only the pixels at
-    // its edges are blended.
-    const nativeW = heapPicture ? heapPicture.width : canvas.width, nativeH = heapPicture ? heapPicture.height : canvas.height;
-    const sx = scaling === 'sharp' ? Math.max(1, Math.ceil(w / nativeW)) : 1;
-    const sy = scaling === 'sharp' ? Math.max(1, Math.ceil(h / nativeH)) : 1;
-    if (sx !== scaleX || sy !== scaleY || canvas.width !== nativeW * sx || canvas.height !== nativeH * sy) {
-      scaleX = sx;
-      scaleY = sy;
-      canvas.width = nativeW * sx;
-      canvas.height = nativeH * sy;
-      redraw();
-    }
+    area = [w, h];
+    if (shown && !status.over) _fishtank_rescale();
   }
   window.addEventListener('resize', fit);
 
-  // The whole frame on the canvas again, at its scale.
-  function redraw() {
-    scaled = scaleX === 1 && scaleY === 1 ? null : new ImageData(canvas.width, canvas.height);
-    if (heapPicture !== null) put(0, 0, heapPicture.width, heapPicture.height);
+  // Canvas pixels a pixel of a frame of this size, across << 16 | down.
+  // Sharp: the smallest whole number of times that covers the picture's
+  // share of the screen, brought down smoothly by the browser, so that only
+  // the device pixels at its edges are blended.
+  function canvasScale(width, height) {
+    if (scaling !== 'sharp') return 0x10001;
+    return Math.max(1, Math.ceil(area[0] / width)) * 0x10000 + Math.max(1, Math.ceil(area[1] / height));
   }
 
-  // A rectangle of the picture onto the canvas: as it is, or with each pixel
-  // repeated scaleX times along the row and each row scaleY times.
-  function put(x, y, w, h) {
-    if (scaled === null) {
-      context.putImageData(heapPicture, 0, 0, x, y, w, h);
-      return;
+  // The frame `number` at `pixels`, width x height repeated across x down
+  // times; `count` rectangles of the canvas changed: x, y, width, height each.
+  // A canvas of another size is drawn whole.
+  function show(pixels, width, height, across, down, rects, count, number) {
+    if (pixels !== pixelsAt || width !== pictureWidth || height !== pictureHeight || across !== scaleX || down !== scaleY) {
+      pixelsAt = pixels;
+      pictureWidth = width;
+      pictureHeight = height;
+      scaleX = across;
+      scaleY = down;
+      canvasImage = null;
     }
-    const from = new Uint32Array(heapPicture.data.buffer, heapPicture.data.byteOffset, heapPicture.width * heapPicture.height);
-    const to = new Uint32Array(scaled.data.buffer);
-    const width = scaled.width;
-    for (let row = y; row < y + h; ++row) {
-      const first = row * scaleY * width + x * scaleX, end = first + w * scaleX;
-      for (let i = row * heapPicture.width + x, o = first; o < end; ++i) {
-        const pixel = from[i];
-        for (let k = 0; k < scaleX; ++k) to[o++] = pixel;
-      }
-      for (let r = 1; r < scaleY; ++r) to.copyWithin(first + r * width, first, end);
-    }
-    context.putImageData(scaled, 0, 0, x * scaleX, y * scaleY, w * scaleX, h * scaleY);
-  }
-
-  // The picture, `count` rectangles of it changed: x, y, width, height each.
-  function show(pixels, width, height, rects, count, number) {
-    const resized = heapPicture === null || heapPicture.width !== width || heapPicture.height !== height;
-    if (resized || heapPicture.data.buffer !== HEAPU8.buffer || heapPicture.data.byteOffset !== pixels) {
-      heapPicture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
-    }
-    if (resized) {
-      scaleX = 0;  // laid out again and drawn whole
-      fit();
+    const image = shownImage();
+    if (canvas.width !== image.width || canvas.height !== image.height) {
+      canvas.width = image.width;
+      canvas.height = image.height;
+      context.putImageData(image, 0, 0);
     } else {
-      for (let i = 0, r = rects >> 2; i < count; ++i, r += 4) put(HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+      for (let i = 0, r = rects >> 2; i < count; ++i, r += 4) {
+        context.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+      }
     }
     status.frame = number;
     if (!shown) firstShown();
@@ -423,6 +425,7 @@ var fishtankPage = (() => {
     nextDisplay,
     never: () => new Promise(() => {}),
     configure,
+    canvasScale,
     show,
     ended,
     error,

@@ -111,9 +111,12 @@ async function main() {
 // for every refresh of the display, and one that also puts one ImageData,
 // its whole canvas, at each: 640x400 shown at 640x480 as the whole multiple
 // is, or at the sharp page's canvas size and place in this 800x600 window
-// (1280x800 brought down smoothly to 741x556).
+// (1280x800 brought down smoothly to 741x556) or on a phone. Laid out at the
+// device's width, as the page is (a phone lays out a page without that at
+// 980 CSS pixels and shows it smaller).
 const FLOOR = (draw, [width, height, cssWidth, cssHeight, rendering] = [640, 400, 640, 480, 'pixelated']) =>
-  'data:text/html,' + encodeURIComponent(`<!DOCTYPE html><body style="margin:0;background:#000;display:flex;
+  'data:text/html,' + encodeURIComponent(`<!DOCTYPE html><meta name="viewport" content="width=device-width, initial-scale=1">
+<body style="margin:0;background:#000;display:flex;
 align-items:center;justify-content:center;height:100vh"><canvas id="c" width="${width}" height="${height}"
 style="width:${cssWidth}px;height:${cssHeight}px;image-rendering:${rendering}"></canvas><script>
 const c = document.getElementById("c").getContext("2d", { alpha: false });
@@ -123,6 +126,10 @@ const frame = () => { ++n; ${draw ? 'pixels.fill(0xff000000 | (n & 0xff)); c.put
   requestAnimationFrame(frame); };
 requestAnimationFrame(frame);
 </script>`);
+
+// A phone upright, 390x844 CSS pixels at 3 device pixels each: the sharp
+// picture fills its width, 1170x876 device pixels, from a 1280x1200 canvas.
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 // Share of one core over `seconds` after the warm-up, by kind of process, for
 // each page in turn, round after round, so that the machine's other load
@@ -134,14 +141,16 @@ async function cpuRounds(server) {
     ['floor: refreshes only', FLOOR(false)],
     ['floor: canvas changed', FLOOR(true)],
     ['floor: sharp-size canvas', FLOOR(true, [1280, 800, 741, 556, 'auto'])],
+    ['fishtank on a phone', `${server.url}/index.html`, PHONE],
+    ['floor: phone canvas', FLOOR(true, [1280, 1200, 390, 292, 'auto']), PHONE],
   ];
   const rounds = Number(process.env.ROUNDS || 2);
   const results = new Map();
   for (let round = 1; round <= rounds; ++round) {
-    for (const [what, url] of pages) {
+    for (const [what, url, viewport] of pages) {
       const own = await h.launchBrowser();
       try {
-        const { page } = await h.openPage(own.browser, url);
+        const { page } = await h.openPage(own.browser, url, { viewport });
         for (const p of await own.browser.pages()) if (p !== page) await p.close();
         await new Promise((resolve) => setTimeout(resolve, WARM_UP_MS));
         const pid = own.browser.process().pid;

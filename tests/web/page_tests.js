@@ -21,14 +21,16 @@ const PHONE_ACROSS = { ...PHONE, width: 844, height: 390 };
 // Frames that show what a port gets wrong first: text fading through the
 // palette, the raster bands that the timer's interrupts paint line by line,
 // the text mode unrolling by its character height; each on a canvas of
-// another size.
+// another size, then, still paused, in another window at each scaling.
 const EXACT_FRAMES = [
   { what: 'the opening page', frame: 100, keys: [], width: 640, columnColours: 1, scaling: 'sharp',
-    viewport: { width: 1280, height: 800, deviceScaleFactor: 1 } },
+    viewport: { width: 1280, height: 800, deviceScaleFactor: 1 },
+    then: { width: 800, height: 600, deviceScaleFactor: 1.5 } },
   { what: 'the aquarium, raster bands on screen', frame: 395, keys: [], width: 640, columnColours: 20,
-    scaling: 'nearest', viewport: PHONE },
+    scaling: 'nearest', viewport: PHONE, then: PHONE_ACROSS },
   { what: 'the credits unrolling in text mode', frame: 800, keys: ['esc@400'], width: 720, columnColours: 1,
-    scaling: 'integer', viewport: { width: 800, height: 600, deviceScaleFactor: 2 } },
+    scaling: 'integer', viewport: { width: 800, height: 600, deviceScaleFactor: 2 },
+    then: { width: 1000, height: 700, deviceScaleFactor: 1 } },
 ];
 
 // Distinct colours down the picture's first column.
@@ -44,10 +46,9 @@ function differentPixels(a, b) {
   return n;
 }
 
-async function expectFrame(page, c) {
+async function expectFrame(page, c, native = h.nativeFrame(c.frame, c.keys)) {
   await until(page, (n) => window.fishtank.frame === n, c.frame);
   const shown = await h.shownFrame(page);
-  const native = h.nativeFrame(c.frame, c.keys);
   assert.equal(native.width, c.width, `native frame ${c.frame} is not ${c.what}`);
   assert.ok(columnColours(native) >= c.columnColours, `native frame ${c.frame} is not ${c.what}`);
   assert.equal(shown.frame, c.frame);
@@ -127,9 +128,20 @@ module.exports = function pageTests(kind) {
 
     for (const c of EXACT_FRAMES) {
       const query = `?pause-at=${c.frame}${c.keys.map((k) => `&key=${k}`).join('')}&scaling=${c.scaling}`;
-      it(`${query} shows frame ${c.frame} (${c.what}) as the native build renders it`, async () => {
+      it(`${query} shows frame ${c.frame} (${c.what}) as the native build renders it, and again at every size and scaling`, async () => {
         const opened = await open(query, c.viewport);
-        await expectFrame(opened.page, c);
+        const native = h.nativeFrame(c.frame, c.keys);
+        await expectFrame(opened.page, c, native);
+        await opened.page.setViewport(c.then);
+        await box(opened.page);
+        const widths = new Set();
+        for (let i = 0; i < 3; ++i) {
+          await expectFrame(opened.page, c, native);
+          widths.add(await opened.page.$eval('#screen', (e) => e.width));
+          await opened.page.keyboard.press('F2');
+        }
+        assert.equal(await opened.page.evaluate(() => window.fishtank.scaling), c.scaling);
+        assert.equal(widths.size, 2, 'the sharp canvas is a multiple of the frame, the others are the frame');
         opened.check();
         await opened.page.close();
       });
