@@ -22,11 +22,26 @@ target_compile_definitions(fishtank_host_cli PUBLIC FISHTANK_VERSION="${PROJECT_
 add_dependencies(fishtank_host_cli fishtank_revision)
 target_include_directories(fishtank_host_cli PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 
-add_executable(fishtank host/cli/main.cpp)
+# The icon, drawn under Wine by the build's own icon tool, and the version,
+# in the resources both programs carry (dist/windows/fishtank.rc.in).
+enable_language(RC)
+add_executable(fishtank_icon tools/icon.cpp)
+target_link_libraries(fishtank_icon PRIVATE fishtank_host_files)
+set(FISHTANK_ICO ${CMAKE_CURRENT_BINARY_DIR}/fishtank.ico)
+add_custom_command(OUTPUT ${FISHTANK_ICO} COMMAND fishtank_icon ico ${FISHTANK_ICO} DEPENDS fishtank_icon VERBATIM)
+add_custom_target(fishtank_ico DEPENDS ${FISHTANK_ICO})
+string(REPLACE "." "," FISHTANK_VERSION_NUMBERS "${PROJECT_VERSION},0")
+set(FISHTANK_RESOURCES ${CMAKE_CURRENT_BINARY_DIR}/fishtank.rc)
+configure_file(${PROJECT_SOURCE_DIR}/dist/windows/fishtank.rc.in ${FISHTANK_RESOURCES} @ONLY)
+set_source_files_properties(${FISHTANK_RESOURCES} PROPERTIES OBJECT_DEPENDS ${FISHTANK_ICO})
+
+add_executable(fishtank host/cli/main.cpp ${FISHTANK_RESOURCES})
+add_dependencies(fishtank fishtank_ico)
 target_link_libraries(fishtank PRIVATE fishtank_host_cli)
 # The screensaver: the same program for the GUI subsystem (no console window
 # opens when Windows starts it), under the name Windows finds screensavers by.
-add_executable(fishtank_saver WIN32 host/cli/main.cpp)
+add_executable(fishtank_saver WIN32 host/cli/main.cpp ${FISHTANK_RESOURCES})
+add_dependencies(fishtank_saver fishtank_ico)
 target_link_libraries(fishtank_saver PRIVATE fishtank_host_cli)
 set_target_properties(fishtank_saver PROPERTIES OUTPUT_NAME fishtank SUFFIX .scr)
 

@@ -279,6 +279,9 @@ test_window_keys() {
     fail "window keys" "no paused window: $(cat "$work/keys.out")"
     return
   fi
+  xprop -id "$id" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON > "$work/icon.txt"
+  ffmpeg -loglevel error -y -i "$build_dir/fishtank.ico" -map 0:1 -f rawvideo -pix_fmt rgba "$work/icon.rgba"
+  icon=$("$root_dir/tools/window_icon.py" "$work/icon.txt" "$work/icon.rgba" || true)
   xdotool windowfocus --sync "$id"
   xdotool key F3
   title=$(window_title "$id" "fishtank - paused at frame 700 - scanlines on")
@@ -307,11 +310,12 @@ test_window_keys() {
   done
   xdotool key Escape
   wait_ended "$pid" 60
-  if [ "$title" = "fishtank - paused at frame 700 - scanlines on" ] && [ "$full" = yes ] && [ "$shot" = 1280x960 ] &&
+  if [ "$icon" = "the 32x32 icon, pixel for pixel" ] && [ "$title" = "fishtank - paused at frame 700 - scanlines on" ] &&
+    [ "$full" = yes ] && [ "$shot" = 1280x960 ] &&
     [ "$back" = yes ] && [ "$ended" = 0 ]; then
-    ok "window keys: the title says the pause and F3's note; F11 fills the screen and gives the window back; F12 there saves a 1280x960 screenshot; Esc ends the aquarium"
+    ok "window keys: the window shows fishtank.ico's icon; the title says the pause and F3's note; F11 fills the screen and gives the window back; F12 there saves a 1280x960 screenshot; Esc ends the aquarium"
   else
-    fail "window keys" "title after F3: $title; fullscreen: $full; screenshot: $shot; windowed again: $back; after Esc: $ended"
+    fail "window keys" "icon: $icon; title after F3: $title; fullscreen: $full; screenshot: $shot; windowed again: $back; after Esc: $ended"
   fi
 }
 

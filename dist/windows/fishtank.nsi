@@ -9,6 +9,8 @@ RequestExecutionLevel user
 SetCompressor /SOLID lzma
 Name "fishtank"
 OutFile "${OUT}"
+Icon "${BUILD}\fishtank.ico"
+UninstallIcon "${BUILD}\fishtank.ico"
 InstallDir "$LOCALAPPDATA\Programs\fishtank"
 Page directory
 Page instfiles

@@ -36,11 +36,10 @@ void putChunk(std::vector<uint8_t>& out, std::string_view type, std::span<const 
 
 // The file around `filtered_`, the picture's rows each led by its filter
 // type: 8 bits a sample, no interlacing.
-std::string PngWriter::writeFile(const std::string& path, IfExists ifExists, const Directory& dir, int width,
-                                 int height, uint8_t colourType, std::span<const uint8_t> palette,
-                                 int transparentIndex) {
+std::span<const uint8_t> PngWriter::fileAround(int width, int height, uint8_t colourType,
+                                               std::span<const uint8_t> palette, int transparentIndex) {
   const std::span<const uint8_t> compressed = deflater_.zlibStream(filtered_);
-  if (compressed.empty()) return "cannot write " + host::quoted(dir.shown(path)) + ": out of memory";
+  if (compressed.empty()) return {};
 
   static constexpr std::array<uint8_t, 8> SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
@@ -58,12 +57,27 @@ std::string PngWriter::writeFile(const std::string& path, IfExists ifExists, con
   }
   putChunk(file_, "IDAT", compressed);
   putChunk(file_, "IEND", {});
-  return writeWholeFile(path, file_, ifExists, dir);
+  return file_;
+}
+
+std::string PngWriter::writeFile(const std::string& path, std::span<const uint8_t> file, IfExists ifExists,
+                                 const Directory& dir) {
+  if (file.empty()) return "cannot write " + host::quoted(dir.shown(path)) + ": out of memory";
+  return writeWholeFile(path, file, ifExists, dir);
+}
+
+std::string PngWriter::write(const std::string& path, const IndexedPicture& picture, IfExists ifExists,
+                             const Directory& dir) {
+  return writeFile(path, encode(picture), ifExists, dir);
+}
+
+std::string PngWriter::write(const std::string& path, const RgbPicture& picture, IfExists ifExists,
+                             const Directory& dir) {
+  return writeFile(path, encode(picture), ifExists, dir);
 }
 
 // Filters rarely help indexed pictures: rows go as they are.
-std::string PngWriter::write(const std::string& path, const IndexedPicture& picture, IfExists ifExists,
-                             const Directory& dir) {
+std::span<const uint8_t> PngWriter::encode(const IndexedPicture& picture) {
   const size_t width = size_t(picture.width);
   filtered_.resize((width + 1) * size_t(picture.height));
   for (size_t y = 0; y < size_t(picture.height); ++y) {
@@ -71,15 +85,13 @@ std::string PngWriter::write(const std::string& path, const IndexedPicture& pict
     out[0] = FILTER_NONE;
     std::memcpy(out + 1, picture.pixels.data() + y * width, width);
   }
-  return writeFile(path, ifExists, dir, picture.width, picture.height, COLOUR_INDEXED, picture.palette,
-                   picture.transparentIndex);
+  return fileAround(picture.width, picture.height, COLOUR_INDEXED, picture.palette, picture.transparentIndex);
 }
 
 // Each row less the row above (Up): a rendered picture shows each row of the
 // display on two lines, so every second line becomes zeros, and much of the
 // rest repeats the line above.
-std::string PngWriter::write(const std::string& path, const RgbPicture& picture, IfExists ifExists,
-                             const Directory& dir) {
+std::span<const uint8_t> PngWriter::encode(const RgbPicture& picture) {
   const size_t width = size_t(picture.width), rowBytes = 3 * width + 1;
   filtered_.resize(rowBytes * size_t(picture.height));
   for (size_t y = 0; y < size_t(picture.height); ++y) {
@@ -94,7 +106,7 @@ std::string PngWriter::write(const std::string& path, const RgbPicture& picture,
       *out++ = uint8_t(in[x] - up);
     }
   }
-  return writeFile(path, ifExists, dir, picture.width, picture.height, COLOUR_RGB, {}, -1);
+  return fileAround(picture.width, picture.height, COLOUR_RGB, {}, -1);
 }
 
 std::string writePng(const std::string& path, const IndexedPicture& picture, IfExists ifExists, const Directory& dir) {

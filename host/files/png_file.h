@@ -37,14 +37,20 @@ struct RgbPicture {
 // next: a thread that writes many holds one.
 class PngWriter {
  public:
+  // The file's bytes, valid until the next call; empty when out of memory.
+  std::span<const uint8_t> encode(const IndexedPicture& picture);
+  std::span<const uint8_t> encode(const RgbPicture& picture);
+
   std::string write(const std::string& path, const IndexedPicture& picture, IfExists ifExists = IfExists::replace,
                     const Directory& dir = Directory::current());
   std::string write(const std::string& path, const RgbPicture& picture, IfExists ifExists = IfExists::replace,
                     const Directory& dir = Directory::current());
 
  private:
-  std::string writeFile(const std::string& path, IfExists ifExists, const Directory& dir, int width, int height,
-                        uint8_t colourType, std::span<const uint8_t> palette, int transparentIndex);
+  std::span<const uint8_t> fileAround(int width, int height, uint8_t colourType, std::span<const uint8_t> palette,
+                                      int transparentIndex);
+  std::string writeFile(const std::string& path, std::span<const uint8_t> file, IfExists ifExists,
+                        const Directory& dir);
 
   Deflater deflater_;
   std::vector<uint8_t> filtered_, file_;
