@@ -8,7 +8,7 @@ set -eu
 
 # The program's build, the manual page, and the packaging tools (CPack finds
 # the executables with file, their dependencies with dpkg-shlibdeps).
-PACKAGES="cmake make g++ pkg-config libpng-dev libdeflate-dev libsdl2-dev libx11-dev help2man file dpkg-dev lintian"
+PACKAGES="cmake make g++ pkg-config libpng-dev libdeflate-dev libsdl2-dev libx11-dev libxext-dev help2man file dpkg-dev lintian"
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_DEB_BUILD_DIR:-$root_dir/build-deb}

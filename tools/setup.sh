@@ -8,7 +8,7 @@ PACKAGES="cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev lib
 PACKAGES="$PACKAGES help2man mandoc man-db desktop-file-utils appstream file dpkg-dev lintian"
 # The screensaver: Xlib for another program's window, and xscreensaver with
 # xmllint for its tests.
-PACKAGES="$PACKAGES libx11-dev xscreensaver libxml2-utils"
+PACKAGES="$PACKAGES libx11-dev libxext-dev xscreensaver libxml2-utils"
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FISHTANK_BUILD_DIR:-$root_dir/build}

@@ -6,6 +6,7 @@
 #include "host/picture/change_rects.h"
 #include "host/picture/surface_rows.h"
 #include "host/window/presenter.h"
+#include "host/window/window_pixels.h"
 
 namespace host {
 namespace {
@@ -16,7 +17,7 @@ constexpr int JOIN_WASTE_PIXELS = 512;
 
 class SurfacePresenter : public Presenter {
  public:
-  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  explicit SurfacePresenter(SDL_Window* window) : pixels_(windowPixels(window)) {}
   const char* name() const override { return "surface"; }
   bool waitsForDisplay() const override { return false; }
   void setLook(const Look& look) override {
@@ -31,14 +32,14 @@ class SurfacePresenter : public Presenter {
   }
 
   bool needsEverything() const override {
-    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const SDL_Surface* surface = pixels_->surface();
     return lookChanged_ || surface == nullptr || surface != surface_ || surface->w != surfaceW_ ||
            surface->h != surfaceH_;
   }
 
   bool update(const FrameView& frame, bool everything) override {
     frame_ = &frame;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = pixels_->surface();
     if (surface == nullptr) return false;
     if (everything || needsEverything() || frame.width != width_ || frame.height != height_ || frame.resized) {
       drawAll(surface);
@@ -72,9 +73,9 @@ class SurfacePresenter : public Presenter {
 
   void present() override {
     if (all_) {
-      SDL_UpdateWindowSurface(window_);
+      pixels_->show();
     } else if (!rects_.empty()) {
-      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+      pixels_->show(rects_);
     }
     rects_.clear();
     all_ = true;  // what an expose needs
@@ -216,7 +217,7 @@ class SurfacePresenter : public Presenter {
     }
   }
 
-  SDL_Window* window_;
+  std::unique_ptr<WindowPixels> pixels_;
   const FrameView* frame_ = nullptr;  // during an update
   SDL_Surface* surface_ = nullptr;
   int surfaceW_ = 0, surfaceH_ = 0;
@@ -239,11 +240,6 @@ class SurfacePresenter : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window) {
-  // Drawn by the CPU into the window's own pixels, which SDL must not turn
-  // into a renderer of its own.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return std::make_unique<SurfacePresenter>(window);
-}
+std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window) { return std::make_unique<SurfacePresenter>(window); }
 
 }  // namespace host
