@@ -31,53 +31,106 @@ void streamRow(std::span<uint32_t> out, int x0, int x1, One one, [[maybe_unused]
 #endif
 }
 
+// The kinds of ColumnMap, each with the picture column of window column x
+// and, with vector registers, the row's colours at the columns of x..x + 3.
+// Each row is drawn by the code for its kind, so that nothing is decided
+// per pixel.
+struct SameColumns {
+  static constexpr bool TWICE = false;
+  size_t at(int x) const { return size_t(x); }
 #if defined(__SSE2__)
-// row[columnOf[x..x + 3]], or row[x..x + 3] with columnOf empty.
-__m128i fourOf(std::span<const uint32_t> row, std::span<const int> columnOf, int x) {
-  if (columnOf.empty()) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + x));
-  const int* c = columnOf.data() + x;
-  return _mm_set_epi32(int(row[size_t(c[3])]), int(row[size_t(c[2])]), int(row[size_t(c[1])]), int(row[size_t(c[0])]));
-}
+  __m128i four(const uint32_t* row, int x) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)); }
 #endif
+};
+
+struct TwiceColumns {
+  static constexpr bool TWICE = true;
+  size_t at(int x) const { return size_t(x / 2); }
+#if defined(__SSE2__)
+  __m128i four(const uint32_t* row, int x) const {
+    if ((x & 1) == 0) {  // two picture columns, each twice
+      const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x / 2));
+      return _mm_unpacklo_epi32(two, two);
+    }
+    return _mm_set_epi32(int(row[at(x + 3)]), int(row[at(x + 2)]), int(row[at(x + 1)]), int(row[at(x)]));
+  }
+#endif
+};
+
+struct TableColumns {
+  static constexpr bool TWICE = false;
+  const int* columnOf;
+  size_t at(int x) const { return size_t(columnOf[x]); }
+#if defined(__SSE2__)
+  __m128i four(const uint32_t* row, int x) const {
+    return _mm_set_epi32(int(row[at(x + 3)]), int(row[at(x + 2)]), int(row[at(x + 1)]), int(row[at(x)]));
+  }
+#endif
+};
+
+// f(kind) with the kind of `columns`.
+template <class F>
+void byKind(const ColumnMap& columns, F f) {
+  if (!columns.columnOf.empty()) {
+    f(TableColumns{columns.columnOf.data()});
+  } else if (columns.repeat == 2) {
+    f(TwiceColumns{});
+  } else {
+    f(SameColumns{});
+  }
+}
 
 }  // namespace
 
-void copyRow(std::span<const uint32_t> src, std::span<const int> columnOf, uint32_t alpha, std::span<uint32_t> out,
-             int x0, int x1) {
-  const bool same = columnOf.empty();
-  auto one = [&](int x) { return src[size_t(same ? x : columnOf[size_t(x)])] | alpha; };
+void copyRow(std::span<const uint32_t> src, const ColumnMap& columns, uint32_t alpha, std::span<uint32_t> out, int x0,
+             int x1) {
+  byKind(columns, [&](auto kind) {
+    auto one = [&](int x) { return src[kind.at(x)] | alpha; };
 #if defined(__SSE2__)
-  const __m128i a = _mm_set1_epi32(int(alpha));
-  streamRow(out, x0, x1, one, [&](int x) { return _mm_or_si128(fourOf(src, columnOf, x), a); });
+    const __m128i a = _mm_set1_epi32(int(alpha));
+    streamRow(out, x0, x1, one, [&](int x) { return _mm_or_si128(kind.four(src.data(), x), a); });
 #else
-  streamRow(out, x0, x1, one, 0);
+    streamRow(out, x0, x1, one, 0);
 #endif
+  });
 }
 
-void mixRows(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, std::span<const int> columnOf,
+void mixRows(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, const ColumnMap& columns,
              uint32_t alpha, std::span<uint32_t> out, int x0, int x1) {
-  const bool same = columnOf.empty();
-  auto one = [&](int x) {
-    const size_t c = size_t(same ? x : columnOf[size_t(x)]);
-    return mix(a[c], b[c], weight) | alpha;
-  };
+  byKind(columns, [&](auto kind) {
+    auto one = [&](int x) {
+      const size_t c = kind.at(x);
+      return mix(a[c], b[c], weight) | alpha;
+    };
 #if defined(__SSE2__)
-  // Each channel as a 16-bit lane: a * (256 - weight) + b * weight + 128
-  // stays below 65,536, so the lanes never carry.
-  const __m128i wa = _mm_set1_epi16(short(256 - weight)), wb = _mm_set1_epi16(short(weight));
-  const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128(), al = _mm_set1_epi32(int(alpha));
-  auto lanes = [&](__m128i x, __m128i y) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wa), _mm_mullo_epi16(y, wb)), half), 8);
-  };
-  streamRow(out, x0, x1, one, [&](int x) {
-    const __m128i p = fourOf(a, columnOf, x), q = fourOf(b, columnOf, x);
-    const __m128i low = lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
-    const __m128i high = lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
-    return _mm_or_si128(_mm_packus_epi16(low, high), al);
-  });
+    // Each channel as a 16-bit lane: a * (256 - weight) + b * weight + 128
+    // stays below 65,536, so the lanes never carry.
+    const __m128i wa = _mm_set1_epi16(short(256 - weight)), wb = _mm_set1_epi16(short(weight));
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128(), al = _mm_set1_epi32(int(alpha));
+    auto lanes = [&](__m128i x, __m128i y) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wa), _mm_mullo_epi16(y, wb)), half), 8);
+    };
+    streamRow(out, x0, x1, one, [&](int x) {
+      if constexpr (decltype(kind)::TWICE) {
+        if ((x & 1) == 0) {
+          // Two picture columns mixed once, each then shown twice.
+          const auto* pa = reinterpret_cast<const __m128i*>(a.data() + x / 2);
+          const auto* pb = reinterpret_cast<const __m128i*>(b.data() + x / 2);
+          const __m128i two =
+              lanes(_mm_unpacklo_epi8(_mm_loadl_epi64(pa), zero), _mm_unpacklo_epi8(_mm_loadl_epi64(pb), zero));
+          const __m128i mixed = _mm_packus_epi16(two, zero);
+          return _mm_or_si128(_mm_unpacklo_epi32(mixed, mixed), al);
+        }
+      }
+      const __m128i p = kind.four(a.data(), x), q = kind.four(b.data(), x);
+      const __m128i low = lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
+      const __m128i high = lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
+      return _mm_or_si128(_mm_packus_epi16(low, high), al);
+    });
 #else
-  streamRow(out, x0, x1, one, 0);
+    streamRow(out, x0, x1, one, 0);
 #endif
+  });
 }
 
 void finishRows() {

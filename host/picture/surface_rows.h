@@ -9,17 +9,24 @@
 
 namespace host {
 
-// out[x] = src[columnOf[x]] | alpha for x in [x0, x1); with columnOf empty,
-// out[x] = src[x] | alpha. The stores go past the cache where they can, since
-// only the display server reads the surface again: call finishRows() before
-// handing it over.
-void copyRow(std::span<const uint32_t> src, std::span<const int> columnOf, uint32_t alpha, std::span<uint32_t> out,
-             int x0, int x1);
+// The picture column of each window column x: columnOf[x], or with columnOf
+// empty x / repeat, where repeat is 1 (the picture's own columns) or 2 (each
+// of them twice, as at twice the picture's width).
+struct ColumnMap {
+  std::span<const int> columnOf;
+  int repeat = 1;
+};
+
+// out[x] = src[column of x] | alpha for x in [x0, x1). The stores go past the
+// cache where they can, since only the display server reads the surface
+// again: call finishRows() before handing it over.
+void copyRow(std::span<const uint32_t> src, const ColumnMap& columns, uint32_t alpha, std::span<uint32_t> out, int x0,
+             int x1);
 void finishRows();
 
 // The same for a window row between two picture rows: out[x] is the mix of
-// a[columnOf[x]] and b[columnOf[x]], b with the share `weight` of 256, | alpha.
-void mixRows(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, std::span<const int> columnOf,
+// a and b at the column of x, b with the share `weight` of 256, | alpha.
+void mixRows(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, const ColumnMap& columns,
              uint32_t alpha, std::span<uint32_t> out, int x0, int x1);
 
 // The colour of one window pixel: the column's taps of row a blended with

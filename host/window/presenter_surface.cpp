@@ -165,11 +165,21 @@ class SurfacePresenter : public Presenter {
     columns_ = scaleTaps(look_.scaling, width_, dst_.w);
     columnOf_.resize(columns_.size());
     plainColumns_ = true;
+    bool doubled = dst_.w == 2 * width_;
     for (size_t x = 0; x < columns_.size(); ++x) {
       columnOf_[x] = columns_[x].first;
       plainColumns_ = plainColumns_ && columns_[x].weight == 0;
+      doubled = doubled && columns_[x].first == int(x / 2);
     }
-    sameColumns_ = plainColumns_ && dst_.w == width_;
+    // Where each window column is its picture column, or each picture column
+    // is two, the rows need no table.
+    if (plainColumns_ && dst_.w == width_) {
+      columnMap_ = {{}, 1};
+    } else if (plainColumns_ && doubled) {
+      columnMap_ = {{}, 2};
+    } else {
+      columnMap_ = {columnOf_, 1};
+    }
     startOf_.assign(size_t(width_) + 1, dst_.w);
     endOf_.assign(size_t(width_) + 1, dst_.w);
     for (int dx = 0, start = 0, end = 0; dx < dst_.w; ++dx) {
@@ -197,11 +207,10 @@ class SurfacePresenter : public Presenter {
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
       const std::span<uint32_t> px(reinterpret_cast<uint32_t*>(out) + dst_.x, size_t(dst_.w));
       if (plainColumns_ && !dark) {
-        const std::span<const int> columns = sameColumns_ ? std::span<const int>() : columnOf_;
         if (row.weight == 0) {
-          copyRow(a, columns, f->Amask, px, x0, x1);
+          copyRow(a, columnMap_, f->Amask, px, x0, x1);
         } else {
-          mixRows(a, b, row.weight, columns, f->Amask, px, x0, x1);
+          mixRows(a, b, row.weight, columnMap_, f->Amask, px, x0, x1);
         }
         return;
       }
@@ -228,7 +237,7 @@ class SurfacePresenter : public Presenter {
   std::vector<Tap> rows_, columns_;
   std::vector<int> columnOf_, startOf_, endOf_;
   bool plainColumns_ = false;  // each window column from one picture column
-  bool sameColumns_ = false;   // and one window column for each picture column
+  ColumnMap columnMap_;        // which one
   ChangeRects changeRects_;
   std::vector<SDL_Rect> rects_;
   bool all_ = true;
