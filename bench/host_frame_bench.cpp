@@ -14,6 +14,8 @@
 #include "host/picture/bmp_frame.h"
 #include "host/picture/gif_frames.h"
 #include "host/picture/scaler.h"
+#include "host/picture/scaling.h"
+#include "host/picture/surface_rows.h"
 #include "platform/virtual_pc.h"
 
 namespace {
@@ -143,6 +145,38 @@ void BM_HostScale(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HostScale)->Arg(640)->Unit(benchmark::kMillisecond);
+
+// A whole window's rows from the 640x400 picture, sharp, as the window's
+// surface takes them: 640x480 (--scale 1, the picture's own columns) and
+// 1280x960 (--scale 2, each column twice) through a column table (0) or
+// without (1). The aquarium changes about a tenth of the window's blocks.
+void BM_HostSurfaceRows(benchmark::State& state) {
+  const int scale = int(state.range(0));
+  const bool table = state.range(1) == 0;
+  const int w = 640 * scale, h = 480 * scale;
+  const std::vector<uint32_t> in = testPicture(640, 400);
+  const std::vector<host::Tap> rows = host::scaleTaps(host::Scaling::sharp, 400, h);
+  std::vector<int> columnOf(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) columnOf[size_t(x)] = x / scale;
+  const host::ColumnMap columns = table ? host::ColumnMap{columnOf, 1} : host::ColumnMap{{}, scale};
+  std::vector<uint32_t> surface(size_t(w) * h);
+  for (auto _ : state) {
+    for (int y = 0; y < h; ++y) {
+      const host::Tap& t = rows[size_t(y)];
+      const std::span<const uint32_t> a(in.data() + size_t(t.first) * 640, 640),
+          b(in.data() + size_t(t.second) * 640, 640);
+      const std::span<uint32_t> out(surface.data() + size_t(y) * w, size_t(w));
+      if (t.weight == 0) {
+        host::copyRow(a, columns, 0, out, 0, w);
+      } else {
+        host::mixRows(a, b, t.weight, columns, 0, out, 0, w);
+      }
+    }
+    host::finishRows();
+    benchmark::DoNotOptimize(surface.data());
+  }
+}
+BENCHMARK(BM_HostSurfaceRows)->Args({1, 1})->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMicrosecond);
 
 // A frame as the recorder sends it to ffmpeg: a BMP image of 640x400 for a
 // video; for a GIF scaled to 640x480 and indexed, with one table for the

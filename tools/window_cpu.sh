@@ -2,8 +2,11 @@
 # The window's CPU load under Xvfb: the whole process's user and system time
 # over a minute of the aquarium, for fishtank at --scale 1 and 2, and for
 # window_floor (tools/window_floor.cpp), the least an SDL window of this kind
-# costs on the same machine: asleep between frames, handling its events, and
-# showing a strip of changed pixels. The X server's own time over the same
+# costs on the same machine: asleep between frames, handling its events,
+# showing a strip of changed pixels through SDL's window surface (which waits
+# for the X server after each update: `strip`, the floor the figures are
+# given above), and the same strip sent as fishtank's window sends its
+# pictures, without that wait (`shm`). The X server's own time over the same
 # interval is measured too: it copies what the client sends, so it is part of
 # what a window costs. Only one client runs at a time. The runs alternate,
 # round after round, so that a change in the machine's other load falls on
@@ -78,7 +81,7 @@ measure() {
     'BEGIN {printf "%.2f|%.2f", 100 * (b - a) / hz / (v - u), 100 * (d - c) / hz / (v - u)}'
 }
 
-set -- "window_floor sleep" "window_floor events" "window_floor strip" "fishtank --scale 1" "fishtank --scale 2"
+set -- "window_floor sleep" "window_floor events" "window_floor strip" "window_floor shm" "fishtank --scale 1" "fishtank --scale 2"
 if [ -n "${FISHTANK_CPU_COMPARE:-}" ]; then
   if [ ! -x "$FISHTANK_CPU_COMPARE" ]; then
     echo "window_cpu.sh: FISHTANK_CPU_COMPARE: $FISHTANK_CPU_COMPARE is not an executable file" >&2

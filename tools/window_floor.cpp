@@ -5,11 +5,15 @@
 // separates fishtank's own work from what the machine charges for waking up
 // and what SDL and the display server cost. tools/window_cpu.sh runs both.
 //
-//   window_floor [sleep|events|strip|full]
+//   window_floor [sleep|events|strip|shm|full]
 //
 //   sleep   the window open, nothing done at the wake-ups
 //   events  the window's events handled at each wake-up
-//   strip   and a 640x20 strip redrawn and shown each frame (the default)
+//   strip   and a 640x20 strip redrawn and shown each frame (the default),
+//           through SDL's window surface, which waits for the display server
+//           after each update: two wake-ups a frame
+//   shm     the same strip sent as fishtank's window sends its pictures
+//           (host/window/window_pixels.h), without that wait: one wake-up
 //   full    and the whole 640x480 window redrawn and shown each frame
 //
 // It runs until the window is closed or it gets SIGINT or SIGTERM.
@@ -18,12 +22,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "host/window/window_pixels.h"
+
 namespace {
 
-enum class Work { sleep, events, strip, full };
+enum class Work { sleep, events, strip, shm, full };
 
 volatile std::sig_atomic_t stopRequested = 0;
 void requestStop(int) { stopRequested = 1; }
@@ -36,6 +43,8 @@ bool parse(const char* arg, Work& work) {
     work = Work::events;
   else if (a == "strip")
     work = Work::strip;
+  else if (a == "shm")
+    work = Work::shm;
   else if (a == "full")
     work = Work::full;
   else
@@ -58,7 +67,7 @@ void paint(SDL_Surface* surface, int rows, uint32_t frame) {
 int main(int argc, char** argv) {
   Work work = Work::strip;
   if (argc > 2 || (argc == 2 && !parse(argv[1], work))) {
-    std::fprintf(stderr, "usage: window_floor [sleep|events|strip|full]\n");
+    std::fprintf(stderr, "usage: window_floor [sleep|events|strip|shm|full]\n");
     return 2;
   }
   // Our own handlers: SDL's would need its events pumped to be seen.
@@ -75,6 +84,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_floor: no window: %s\n", SDL_GetError());
     return 1;
   }
+  std::unique_ptr<host::WindowPixels> pixels;
+  if (work == Work::shm) pixels = host::windowPixels(window);
   // 25.175 MHz / (800 x 449) dots: the display frame rate of mode 0x13.
   const auto period = std::chrono::nanoseconds(int64_t(800) * 449 * 1'000'000'000 / 25'175'000);
   auto next = std::chrono::steady_clock::now();
@@ -87,9 +98,13 @@ int main(int argc, char** argv) {
     bool quit = false;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) quit = quit || e.type == SDL_QUIT;
     if (quit) break;
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    SDL_Surface* surface = pixels ? pixels->surface() : SDL_GetWindowSurface(window);
     if (surface == nullptr || work == Work::events) continue;
-    if (work == Work::full) {
+    if (pixels) {
+      paint(surface, 20, frame);
+      const SDL_Rect strip{0, 0, surface->w, 20};
+      pixels->show(std::span<const SDL_Rect>(&strip, 1));
+    } else if (work == Work::full) {
       paint(surface, surface->h, frame);
       SDL_UpdateWindowSurface(window);
     } else {
@@ -98,6 +113,7 @@ int main(int argc, char** argv) {
       SDL_UpdateWindowSurfaceRects(window, &strip, 1);
     }
   }
+  pixels.reset();
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;
