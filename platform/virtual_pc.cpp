@@ -196,8 +196,7 @@ void VirtualPc::outThroughBus(uint16_t port, uint8_t value) {
   advanceTo(now_ + PORT_ACCESS_TIME);
 }
 
-void VirtualPc::pollStatus(uint8_t mask, uint8_t want) {
-  if (mask == STATUS_VERTICAL_RETRACE) return pollRetrace(want != 0);
+void VirtualPc::pollStatusBits(uint8_t mask, uint8_t want) {
   if (!inHandler_) serviceInterrupts();
   while ((in(INPUT_STATUS_1_PORT)&mask) != want) {
     if (!inHandler_) serviceInterrupts();

@@ -107,10 +107,13 @@ class VirtualPc {
   // (read on both sides of it) and the end-of-interrupt: when nothing is due
   // before the access ends and nobody needs the beam, an access is its
   // effect and a step of time.
+  // The frame loop's keyboard read and the timer's programming, once a
+  // frame, go the same way; at an inlined call the port is known, and the
+  // tests of the others fall away.
   uint8_t in(uint16_t port) {
     const uint64_t after = now_ + PORT_ACCESS_TIME;
-    if (port == INPUT_STATUS_1_PORT && accessIsQuiet(after)) {
-      const uint8_t value = vga_.readPort(port, now());
+    if ((port == INPUT_STATUS_1_PORT || port == KEYBOARD_DATA_PORT) && accessIsQuiet(after)) {
+      const uint8_t value = port == KEYBOARD_DATA_PORT ? keyboardData_ : vga_.readPort(port, now());
       now_ = after;
       return value;
     }
@@ -118,10 +121,24 @@ class VirtualPc {
   }
   void out(uint16_t port, uint8_t value) {
     const uint64_t after = now_ + PORT_ACCESS_TIME;
-    if (port == PIC_COMMAND_PORT && accessIsQuiet(after)) {
-      if (value == PIC_END_OF_INTERRUPT) pic_.endOfInterrupt();
-      now_ = after;
-      return;
+    if (accessIsQuiet(after)) {
+      switch (port) {
+        case PIC_COMMAND_PORT:
+          if (value == PIC_END_OF_INTERRUPT) pic_.endOfInterrupt();
+          now_ = after;
+          return;
+        case PIT_CONTROL_PORT:
+          pit_.writeControl(value);
+          now_ = after;
+          return;
+        case PIT_CHANNEL0_PORT:
+          // A new period may end before the access does.
+          pit_.writeData(value, now_);
+          refreshNextEvent();
+          advanceTo(after);
+          return;
+        default: break;
+      }
     }
     outThroughBus(port, value);
   }
@@ -136,7 +153,11 @@ class VirtualPc {
     return (inThroughBus(INPUT_STATUS_1_PORT) & STATUS_VERTICAL_RETRACE) != 0;
   }
   // Polls port 0x3DA until (status & mask) == want, as a loop of reads.
-  void pollStatus(uint8_t mask, uint8_t want);
+  void pollStatus(uint8_t mask, uint8_t want) {
+    if (mask == STATUS_VERTICAL_RETRACE) return pollRetrace(want != 0);
+    pollStatusBits(mask, want);
+  }
+  void pollStatusBits(uint8_t mask, uint8_t want);
   void biosSetMode(uint8_t mode);
   uint8_t biosDisplayCombination();
   void biosTeletype(uint8_t ch);

@@ -126,6 +126,31 @@ TEST(PlatformShortcuts, RandomProgramsGiveWhatTheGeneralWayGives) {
   }
 }
 
+// A timer period shorter than a port access ends within the access that
+// loads it, and is met there; with interrupts off, so that the timer's flood
+// leaves the program its turn.
+TEST(PlatformShortcuts, APeriodShorterThanTheLoadingAccessEndsWithinIt) {
+  for (const uint16_t divisor : {1, 2, 377}) {
+    auto course = [divisor](bool shortcuts) {
+      Trace trace;
+      vpc::MachineConfig config;
+      config.shortcuts = shortcuts;
+      VirtualPc pc(config);
+      VirtualPc::Scope scope(pc);
+      pc::disableInterrupts();
+      for (int i = 0; i < 3; ++i) {
+        pc::programTimer(divisor);
+        trace.noteTime(pc.nextTimerFire());
+        trace.note(pc::inVerticalRetrace());
+        trace.noteTime(pc.nextTimerFire());
+        trace.noteTime(pc.now());
+      }
+      return trace.values;
+    };
+    EXPECT_EQ(course(true), course(false)) << "divisor " << divisor;
+  }
+}
+
 // The raster timer's own course, frame after frame, kept and not.
 TEST(PlatformShortcuts, TheRasterTimerGivesWhatTheGeneralWayGives) {
   auto course = [](bool shortcuts) {
