@@ -56,18 +56,20 @@ class Dac {
     return true;
   }
   void setEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
-    const size_t i = index;
-    const uint32_t rgb = SCALED[0][r] | SCALED[1][g] | SCALED[2][b];
-    rgb_[i] = rgb;
-    // Each 8-bit value shifted right by two is its six bits again.
-    entries_[3 * i] = uint8_t(rgb >> 18);
-    entries_[3 * i + 1] = uint8_t(rgb >> 10 & 0x3F);
-    entries_[3 * i + 2] = uint8_t(rgb >> 2 & 0x3F);
+    rgb_[index] = SCALED[0][r] | SCALED[1][g] | SCALED[2][b];
   }
   // The next value written completes an entry.
   bool nextValueCompletes() const { return component_ == 2; }
 
-  const std::array<uint8_t, 768>& entries() const { return entries_; }
+  // The 6-bit values, red, green and blue of each entry, as they stand now:
+  // worked out from rgb(), where a scaled value shifted right by two is its
+  // six bits again.
+  std::array<uint8_t, 768> entries() const {
+    std::array<uint8_t, 768> e{};
+    for (size_t i = 0; i < 256; ++i)
+      for (size_t c = 0; c < 3; ++c) e[3 * i + c] = uint8_t(rgb_[i] >> (18 - 8 * c) & 0x3F);
+    return e;
+  }
   // 0x00RRGGBB, each 6-bit value scaled to 8 bits.
   const std::array<uint32_t, 256>& rgb() const { return rgb_; }
 
@@ -91,7 +93,6 @@ class Dac {
     return t;
   }();
 
-  std::array<uint8_t, 768> entries_{};
   std::array<uint32_t, 256> rgb_{};
   std::array<uint8_t, 3> latch_{};
   uint8_t index_ = 0;

@@ -55,9 +55,10 @@ TEST_F(Mode13, DacIndexAdvancesAfterEveryThirdValue) {
   // Values are six bits wide.
   const std::array<uint8_t, 3> wide = {0xFF, 0x40, 0x3F};
   pc::writeDac(9, wide);
-  EXPECT_EQ(e[27], 0x3F);
-  EXPECT_EQ(e[28], 0x00);
-  EXPECT_EQ(e[29], 0x3F);
+  const auto& after = pc.vga().dac().entries();
+  EXPECT_EQ(after[27], 0x3F);
+  EXPECT_EQ(after[28], 0x00);
+  EXPECT_EQ(after[29], 0x3F);
 }
 
 // A block of values does what the same values do one by one: from any
