@@ -36,17 +36,17 @@ void streamRow(std::span<uint32_t> out, int x0, int x1, One one, [[maybe_unused]
 // Each row is drawn by the code for its kind, so that nothing is decided
 // per pixel.
 struct SameColumns {
-  static constexpr bool TWICE = false;
   size_t at(int x) const { return size_t(x); }
 #if defined(__SSE2__)
+  static constexpr bool TWICE = false;
   __m128i four(const uint32_t* row, int x) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)); }
 #endif
 };
 
 struct TwiceColumns {
-  static constexpr bool TWICE = true;
   size_t at(int x) const { return size_t(x / 2); }
 #if defined(__SSE2__)
+  static constexpr bool TWICE = true;
   __m128i four(const uint32_t* row, int x) const {
     if ((x & 1) == 0) {  // two picture columns, each twice
       const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x / 2));
@@ -58,10 +58,10 @@ struct TwiceColumns {
 };
 
 struct TableColumns {
-  static constexpr bool TWICE = false;
   const int* columnOf;
   size_t at(int x) const { return size_t(columnOf[x]); }
 #if defined(__SSE2__)
+  static constexpr bool TWICE = false;
   __m128i four(const uint32_t* row, int x) const {
     return _mm_set_epi32(int(row[at(x + 3)]), int(row[at(x + 2)]), int(row[at(x + 1)]), int(row[at(x)]));
   }
