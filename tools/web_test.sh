@@ -16,6 +16,13 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
 fi
 export NODE_PATH=/usr/share/nodejs
 cmake --build "$build_dir" -j "$(nproc)" > /dev/null
+# The tests run in tests/web: a build or binary named relative to here must
+# still be found from there.
+build_dir=$(cd "$build_dir" && pwd)
+if [ -n "${FISHTANK_BINARY:-}" ]; then
+  FISHTANK_BINARY=$(cd "$(dirname "$FISHTANK_BINARY")" && pwd)/$(basename "$FISHTANK_BINARY")
+  export FISHTANK_BINARY
+fi
 
 cd "$root_dir/tests/web"
 # The modules the lock file names, installed again only when it changes.
