@@ -21,11 +21,17 @@ void CanvasPicture::frameScanned(const vpc::FrameImage& image) {
   changes_.add(image);
 }
 
-void CanvasPicture::paint(int y, int first, int end, const uint32_t* row) {
+template <class PixelAt>
+void CanvasPicture::paint(int y, int first, int end, PixelAt pixelAt) {
   const size_t width = size_t(canvasWidth()), start = size_t(first) * size_t(scale_.across);
   const size_t count = size_t(end - first) * size_t(scale_.across);
   uint32_t* const out = rgba_.data() + size_t(y) * size_t(scale_.down) * width + start;
-  for (int x = first; x < end; ++x) std::fill_n(out + size_t(x - first) * size_t(scale_.across), scale_.across, row[x]);
+  if (scale_.across == 1) {
+    for (int x = first; x < end; ++x) out[x - first] = pixelAt(x);
+  } else {
+    for (int x = first; x < end; ++x)
+      std::fill_n(out + size_t(x - first) * size_t(scale_.across), scale_.across, pixelAt(x));
+  }
   for (int r = 1; r < scale_.down; ++r) std::copy_n(out, count, out + size_t(r) * width);
 }
 
@@ -37,11 +43,9 @@ bool CanvasPicture::rescale(CanvasScale scale) {
   scale_ = scale;
   rgba_.assign(size_t(canvasWidth()) * size_t(canvasHeight()), 0);
   if (old.empty()) return true;
-  row_.resize(size_t(width()));
   for (int y = 0; y < height(); ++y) {
     const uint32_t* from = old.data() + size_t(y) * size_t(was.down) * oldWidth;
-    for (size_t x = 0; x < row_.size(); ++x) row_[x] = from[x * size_t(was.across)];
-    paint(y, 0, width(), row_.data());
+    paint(y, 0, width(), [&](int x) { return from[size_t(x) * size_t(was.across)]; });
   }
   return true;
 }
@@ -58,7 +62,6 @@ std::span<const Rect> CanvasPicture::update(CanvasScale scale) {
   const int width = changes_.width(), height = changes_.height();
   const int blockWidth = width / CHANGE_BLOCKS;
   const std::span<const BlockMask> rows = changes_.rows();
-  row_.resize(size_t(width));
   const auto bandDone = [&](BlockMask band, int top, int bottom) {
     const Rect r = blocksAcross(band, width, top, bottom);
     rects_.push_back({r.x * scale_.across, r.y * scale_.down, r.w * scale_.across, r.h * scale_.down});
@@ -76,9 +79,7 @@ std::span<const Rect> CanvasPicture::update(CanvasScale scale) {
     band |= mask;
     const uint32_t* rgb = newest_->rgb.data() + size_t(y) * size_t(width);
     forEachRun(mask, [&](int first, int end) {
-      const int x0 = first * blockWidth, x1 = end * blockWidth;
-      for (int x = x0; x < x1; ++x) row_[size_t(x)] = canvasPixel(rgb[x]);
-      paint(y, x0, x1, row_.data());
+      paint(y, first * blockWidth, end * blockWidth, [&](int x) { return canvasPixel(rgb[x]); });
     });
   }
   changes_.shown();

@@ -41,15 +41,15 @@ class CanvasPicture {
   uint64_t newest() const { return newest_ != nullptr ? newest_->number : 0; }
 
  private:
-  // Canvas pixels [first, end) of frame row y, from `row` (canvas pixels of
-  // the frame's row), repeated across and down.
-  void paint(int y, int first, int end, const uint32_t* row);
+  // Frame row y's pixels [first, end) onto the canvas, pixelAt(x) each,
+  // repeated across and down.
+  template <class PixelAt>
+  void paint(int y, int first, int end, PixelAt pixelAt);
 
   const vpc::FrameImage* newest_ = nullptr;
   PendingChanges changes_;  // since the last update
   CanvasScale scale_;
   std::vector<uint32_t> rgba_;
-  std::vector<uint32_t> row_;  // one frame row in canvas pixels
   std::vector<Rect> rects_;
 };
 
