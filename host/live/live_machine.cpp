@@ -125,7 +125,7 @@ void LiveMachine::endRun(int exitCode) {
 }
 
 vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
-  if (!outputs_.error().empty()) endRun(EXIT_OUTPUT_FAILED);
+  if (outputs_.failed()) endRun(EXIT_OUTPUT_FAILED);
   std::unique_lock lock(mutex_);
   if (options_.pauseAt && n == *options_.pauseAt + 1) paused_ = true;
   Pacer::Clock::time_point due;
