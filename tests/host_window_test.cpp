@@ -56,8 +56,13 @@ TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
     EXPECT_EQ(shown.width, 640 * scale);
     EXPECT_EQ(shown.height, 480 * scale) << "640x400 is shown at 4:3";
     if (shown.width != 640 * scale || shown.height != 480 * scale) continue;
-    EXPECT_GT(shareMatching(shown, expected), 0.999) << "frame " << frame << " at scale " << scale << " " << renderer;
-    EXPECT_LT(shareMatching(shown, headlessFrame(frame + 40)), 0.99) << "the comparison tells frames apart";
+    // The window says on the picture that it paused, whether before the
+    // screenshot or after it: that corner is left out of the comparison.
+    const host::Rect note =
+        host_test::messageRect({"paused at frame " + std::to_string(frame)}, {0, 0, 640 * scale, 480 * scale});
+    EXPECT_GT(shareMatching(shown, expected, note), 0.999)
+        << "frame " << frame << " at scale " << scale << " " << renderer;
+    EXPECT_LT(shareMatching(shown, headlessFrame(frame + 40), note), 0.99) << "the comparison tells frames apart";
 
     window.signal(SIGTERM);
     EXPECT_EQ(window.wait(), 143);
