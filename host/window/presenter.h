@@ -10,6 +10,7 @@
 #include "host/picture/frame_changes.h"
 #include "host/picture/picture_text.h"
 #include "host/picture/scaling.h"
+#include "host/window/window_pixels.h"
 
 namespace host {
 
@@ -41,9 +42,11 @@ class Presenter {
 // which keeps the pixels sharp at any size.
 std::unique_ptr<Presenter> gpuPresenter(SDL_Renderer* renderer);
 
-// Without a GPU: the frame is scaled (nearest pixel) straight into the
-// window's shared-memory surface, and only the rows that changed are scaled
+// Without a GPU: the frame is scaled (as the look's scaling says) straight
+// into the window's own pixels, and only the rows that changed are scaled
 // and sent to the display.
 std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window);
+// The same into these pixels.
+std::unique_ptr<Presenter> surfacePresenter(std::unique_ptr<WindowPixels> pixels);
 
 }  // namespace host

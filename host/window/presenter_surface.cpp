@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "host/picture/change_rects.h"
@@ -17,7 +18,7 @@ constexpr int JOIN_WASTE_PIXELS = 512;
 
 class SurfacePresenter : public Presenter {
  public:
-  explicit SurfacePresenter(SDL_Window* window) : pixels_(windowPixels(window)) {}
+  explicit SurfacePresenter(std::unique_ptr<WindowPixels> pixels) : pixels_(std::move(pixels)) {}
   const char* name() const override { return "surface"; }
   bool waitsForDisplay() const override { return false; }
   void setLook(const Look& look) override {
@@ -249,6 +250,10 @@ class SurfacePresenter : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window) { return std::make_unique<SurfacePresenter>(window); }
+std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window) { return surfacePresenter(windowPixels(window)); }
+
+std::unique_ptr<Presenter> surfacePresenter(std::unique_ptr<WindowPixels> pixels) {
+  return std::make_unique<SurfacePresenter>(std::move(pixels));
+}
 
 }  // namespace host
