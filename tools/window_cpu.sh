@@ -6,7 +6,11 @@
 # showing a strip of changed pixels through SDL's window surface (which waits
 # for the X server after each update: `strip`, the floor the figures are
 # given above), and the same strip sent as fishtank's window sends its
-# pictures, without that wait (`shm`). The X server's own time over the same
+# pictures, without that wait (`shm`); then, at each scale, the rectangles
+# fishtank's window sends for the show's frames, written and sent and no
+# more (`changes`), the same for exactly the pixels that changed (`exact`),
+# and fishtank's presenter taking in the show's changes without the machine
+# (`present`). The X server's own time over the same
 # interval is measured too: it copies what the client sends, so it is part of
 # what a window costs. Only one client runs at a time. The runs alternate,
 # round after round, so that a change in the machine's other load falls on
@@ -17,6 +21,8 @@
 # FISHTANK_CPU_BUILD_DIR is the optimised build to use (default build-cpu;
 # configured and built when needed). FISHTANK_CPU_COMPARE names another
 # fishtank binary (an older build, say), measured in the same rounds.
+# FISHTANK_CPU_RUNS picks runs by name, comma-separated
+# ("window_floor strip,fishtank --scale 1"); all of them by default.
 set -eu
 
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -81,7 +87,25 @@ measure() {
     'BEGIN {printf "%.2f|%.2f", 100 * (b - a) / hz / (v - u), 100 * (d - c) / hz / (v - u)}'
 }
 
-set -- "window_floor sleep" "window_floor events" "window_floor strip" "window_floor shm" "fishtank --scale 1" "fishtank --scale 2"
+set -- "window_floor sleep" "window_floor events" "window_floor strip" "window_floor shm" \
+  "window_floor changes 1" "window_floor exact 1" "window_floor present 1" "fishtank --scale 1" \
+  "window_floor changes 2" "window_floor exact 2" "window_floor present 2" "fishtank --scale 2"
+if [ -n "${FISHTANK_CPU_RUNS:-}" ]; then
+  # Only the runs named, in the order given.
+  wanted=$FISHTANK_CPU_RUNS
+  all=$(printf '%s\n' "$@")
+  set --
+  old_ifs=$IFS
+  IFS=,
+  for run in $wanted; do
+    if ! printf '%s\n' "$all" | grep -qxF "$run"; then
+      echo "window_cpu.sh: FISHTANK_CPU_RUNS: no run \"$run\" (runs: $(printf '%s\n' "$all" | paste -sd, -))" >&2
+      exit 2
+    fi
+    set -- "$@" "$run"
+  done
+  IFS=$old_ifs
+fi
 if [ -n "${FISHTANK_CPU_COMPARE:-}" ]; then
   if [ ! -x "$FISHTANK_CPU_COMPARE" ]; then
     echo "window_cpu.sh: FISHTANK_CPU_COMPARE: $FISHTANK_CPU_COMPARE is not an executable file" >&2
