@@ -4,25 +4,36 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace vpc {
 
-// Memory for a picture that starts on a cache line, so that each block of
+// Memory for a picture. It starts on a cache line, so that each block of
 // dots the scan-out redraws fills whole lines and touches no more of them.
+// The monitor's own picture, which the scan-out and the window touch all
+// over every frame, is asked for in huge pages where the system grants them
+// (frame_image.cpp says why); a copy of it is in ordinary pages, since
+// copies come and go a frame at a time.
+void* allocatePicture(size_t bytes, bool hugePages);
+void freePicture(void* p, size_t bytes, bool hugePages);
+
 template <class T>
-struct CacheLineAllocator {
+struct PictureAllocator {
   using value_type = T;
-  static constexpr std::align_val_t ALIGNMENT{64};
-  CacheLineAllocator() = default;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  bool hugePages = false;
+  PictureAllocator() = default;
+  explicit PictureAllocator(bool inHugePages) : hugePages(inHugePages) {}
   template <class U>
-  CacheLineAllocator(const CacheLineAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), ALIGNMENT)); }
-  void deallocate(T* p, size_t) { ::operator delete(p, ALIGNMENT); }
+  PictureAllocator(const PictureAllocator<U>& other) : hugePages(other.hugePages) {}
+  PictureAllocator select_on_container_copy_construction() const { return {}; }
+  T* allocate(size_t n) { return static_cast<T*>(allocatePicture(n * sizeof(T), hugePages)); }
+  void deallocate(T* p, size_t n) { freePicture(p, n * sizeof(T), hugePages); }
   template <class U>
-  bool operator==(const CacheLineAllocator<U>&) const {
-    return true;
+  bool operator==(const PictureAllocator<U>& other) const {
+    return hugePages == other.hugePages;
   }
 };
 
@@ -44,9 +55,9 @@ struct FrameImage {
   uint64_t number = 0;
   uint8_t mode = 0x03;
   bool hasRendered = false;
-  int width = 0;                                            // 640 in mode 0x13, 720 in text mode
-  int height = 0;                                           // 400
-  std::vector<uint32_t, CacheLineAllocator<uint32_t>> rgb;  // 0x00RRGGBB, row by row
+  int width = 0;                                          // 640 in mode 0x13, 720 in text mode
+  int height = 0;                                         // 400
+  std::vector<uint32_t, PictureAllocator<uint32_t>> rgb;  // 0x00RRGGBB, row by row
   // When the previous frame was rendered too, in the same mode: per line,
   // the blocks in which it may differ from that frame. Elsewhere it is the
   // same.

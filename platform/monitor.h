@@ -28,6 +28,7 @@ namespace vpc {
 
 class Monitor {
  public:
+  Monitor() { image_.rgb = decltype(image_.rgb)(PictureAllocator<uint32_t>(true)); }
   // Frame `number` of video mode `mode` begins, with the colours of `dac`;
   // `rendered` and `raw` say what of it to keep.
   void beginFrame(uint64_t number, uint8_t mode, bool rendered, bool raw, const Dac& dac);
