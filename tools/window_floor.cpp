@@ -37,6 +37,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -264,6 +265,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (argc == 3) scale = argv[2][0] - '0';
+  // Without one, SDL falls back to a driver that shows nothing, and there
+  // would be nothing to measure.
+  if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0') {
+    std::fprintf(stderr, "window_floor: no display: DISPLAY is not set\n");
+    return 1;
+  }
   ScannedShow show;
   if (work == Work::changes || work == Work::exact || work == Work::present)
     show = scanShow(work == Work::exact, 640 * scale, 480 * scale);
