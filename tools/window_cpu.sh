@@ -37,6 +37,33 @@ case "$seconds$rounds" in
     exit 2
     ;;
 esac
+# The runs, checked before anything is built or started.
+set -- "window_floor sleep" "window_floor events" "window_floor strip" "window_floor shm" \
+  "window_floor changes 1" "window_floor exact 1" "window_floor present 1" "fishtank --scale 1" \
+  "window_floor changes 2" "window_floor exact 2" "window_floor present 2" "fishtank --scale 2"
+if [ -n "${FISHTANK_CPU_RUNS:-}" ]; then
+  # Only the runs named, in the order given.
+  wanted=$FISHTANK_CPU_RUNS
+  all=$(printf '%s\n' "$@")
+  set --
+  old_ifs=$IFS
+  IFS=,
+  for run in $wanted; do
+    if ! printf '%s\n' "$all" | grep -qxF "$run"; then
+      echo "window_cpu.sh: FISHTANK_CPU_RUNS: no run \"$run\" (runs: $(printf '%s\n' "$all" | paste -sd, -))" >&2
+      exit 2
+    fi
+    set -- "$@" "$run"
+  done
+  IFS=$old_ifs
+fi
+if [ -n "${FISHTANK_CPU_COMPARE:-}" ]; then
+  if [ ! -x "$FISHTANK_CPU_COMPARE" ]; then
+    echo "window_cpu.sh: FISHTANK_CPU_COMPARE: $FISHTANK_CPU_COMPARE is not an executable file" >&2
+    exit 2
+  fi
+  set -- "$@" "compare --scale 1" "compare --scale 2"
+fi
 if ! command -v Xvfb > /dev/null; then
   echo "window_cpu.sh: Xvfb is not installed (tools/setup.sh installs it)" >&2
   exit 1
@@ -87,32 +114,6 @@ measure() {
     'BEGIN {printf "%.2f|%.2f", 100 * (b - a) / hz / (v - u), 100 * (d - c) / hz / (v - u)}'
 }
 
-set -- "window_floor sleep" "window_floor events" "window_floor strip" "window_floor shm" \
-  "window_floor changes 1" "window_floor exact 1" "window_floor present 1" "fishtank --scale 1" \
-  "window_floor changes 2" "window_floor exact 2" "window_floor present 2" "fishtank --scale 2"
-if [ -n "${FISHTANK_CPU_RUNS:-}" ]; then
-  # Only the runs named, in the order given.
-  wanted=$FISHTANK_CPU_RUNS
-  all=$(printf '%s\n' "$@")
-  set --
-  old_ifs=$IFS
-  IFS=,
-  for run in $wanted; do
-    if ! printf '%s\n' "$all" | grep -qxF "$run"; then
-      echo "window_cpu.sh: FISHTANK_CPU_RUNS: no run \"$run\" (runs: $(printf '%s\n' "$all" | paste -sd, -))" >&2
-      exit 2
-    fi
-    set -- "$@" "$run"
-  done
-  IFS=$old_ifs
-fi
-if [ -n "${FISHTANK_CPU_COMPARE:-}" ]; then
-  if [ ! -x "$FISHTANK_CPU_COMPARE" ]; then
-    echo "window_cpu.sh: FISHTANK_CPU_COMPARE: $FISHTANK_CPU_COMPARE is not an executable file" >&2
-    exit 2
-  fi
-  set -- "$@" "compare --scale 1" "compare --scale 2"
-fi
 results=$(mktemp)
 trap 'kill $xvfb 2> /dev/null || true; rm -f "$results"' EXIT INT TERM
 round=1
