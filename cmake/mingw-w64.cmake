@@ -1,7 +1,7 @@
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 (the posix
 # thread model, for std::thread), statically linked: the program needs no
 # DLL beside it. Programs the build runs (the art compiler) run under Wine.
-#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake ...   (tools/windows.sh)
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake ...   (tools/build/windows.sh)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(FISHTANK_MINGW x86_64-w64-mingw32)

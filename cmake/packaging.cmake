@@ -28,9 +28,9 @@ install(TARGETS fishtank RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(FISHTANK_MANPAGE)
   find_program(HELP2MAN help2man)
   if(NOT HELP2MAN)
-    message(FATAL_ERROR "help2man not found: install it (tools/setup.sh does), or configure with -DFISHTANK_MANPAGE=OFF")
+    message(FATAL_ERROR "help2man not found: install it (tools/build/setup.sh does), or configure with -DFISHTANK_MANPAGE=OFF")
   endif()
-  add_executable(fishtank_manual_sections tools/manual_sections.cpp)
+  add_executable(fishtank_manual_sections tools/generate/manual_sections.cpp)
   target_link_libraries(fishtank_manual_sections PRIVATE fishtank_host_options)
   add_custom_command(
     OUTPUT ${DIST_OUT}/fishtank.6
@@ -45,7 +45,7 @@ if(FISHTANK_MANPAGE)
 endif()
 
 # The icon: the goldfish from the compiled art sheet, in the hicolor theme.
-add_executable(fishtank_icon tools/icon.cpp)
+add_executable(fishtank_icon tools/generate/icon.cpp)
 target_link_libraries(fishtank_icon PRIVATE fishtank_host_files)
 set(FISHTANK_ICON_SIZES 32 48 64 128 256)
 set(icons "")

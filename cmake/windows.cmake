@@ -1,4 +1,4 @@
-# The Windows program, cross-built by tools/windows.sh: the rooms of the
+# The Windows program, cross-built by tools/build/windows.sh: the rooms of the
 # Linux program with the files of their win32/ folders, zlib for the PNG
 # files' deflate, and no SDL. Included by CMakeLists.txt after the portable
 # rooms.
@@ -25,7 +25,7 @@ target_include_directories(fishtank_host_cli PRIVATE ${CMAKE_CURRENT_BINARY_DIR}
 # The icon, drawn under Wine by the build's own icon tool, and the version,
 # in the resources both programs carry (dist/windows/fishtank.rc.in).
 enable_language(RC)
-add_executable(fishtank_icon tools/icon.cpp)
+add_executable(fishtank_icon tools/generate/icon.cpp)
 target_link_libraries(fishtank_icon PRIVATE fishtank_host_files)
 set(FISHTANK_ICO ${CMAKE_CURRENT_BINARY_DIR}/fishtank.ico)
 add_custom_command(OUTPUT ${FISHTANK_ICO} COMMAND fishtank_icon ico ${FISHTANK_ICO} DEPENDS fishtank_icon VERBATIM)

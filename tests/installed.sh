@@ -21,7 +21,7 @@ fail() {
 }
 need() {
   command -v "$1" > /dev/null || {
-    echo "SKIP: $1 is not installed (tools/setup.sh installs it)"
+    echo "SKIP: $1 is not installed (tools/build/setup.sh installs it)"
     exit 77
   }
 }

@@ -3,7 +3,7 @@
 // visible picture, nothing is drawn into the screen bytes past the picture,
 // and the process's memory stays flat. Then Esc ends the show as usual.
 //
-// The CI run is short; tools/soak.sh runs the same test for a day of frames
+// The CI run is short; tools/measure/soak.sh runs the same test for a day of frames
 // (sanitized) and for ten days (optimised) through FISHTANK_SOAK_FRAMES.
 #include <gtest/gtest.h>
 

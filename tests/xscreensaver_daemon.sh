@@ -10,7 +10,7 @@ root=$1
 usr=$root/usr
 for tool in Xvfb xscreensaver xscreensaver-command xwd xmllint; do
   command -v "$tool" > /dev/null || {
-    echo "SKIP: $tool is not installed (tools/setup.sh installs it)"
+    echo "SKIP: $tool is not installed (tools/build/setup.sh installs it)"
     exit 77
   }
 done

@@ -1,4 +1,4 @@
-; The installer of fishtank for Windows (tools/windows.sh): for the current
+; The installer of fishtank for Windows (tools/build/windows.sh): for the current
 ; user only, no administrator needed. It installs the program and the
 ; screensaver, a Start menu entry, makes fishtank the user's screensaver,
 ; and registers an uninstaller that takes all of it away again.

@@ -3,7 +3,7 @@
 // aquarium.
 //   node tests/web/measure.js [SECONDS [LOADS]]   (default 60 s, 10 loads)
 // ROUNDS (default 2): rounds of the CPU figures, alternating the pages.
-// The site is FISHTANK_SITE (default build-web/site), built by tools/web.sh.
+// The site is FISHTANK_SITE (default build-web/site), built by tools/build/web.sh.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');

@@ -3,11 +3,11 @@
 # writes it (.clang-format; data tables are fenced with `clang-format off`),
 # and every shell script clean under shellcheck. Names each file that
 # differs and fails; changes nothing. Installs what it needs when missing.
-#   tools/check_style.sh
+#   tools/check/check_style.sh
 set -eu
 
-root_dir=$(cd "$(dirname "$0")/.." && pwd)
-"$root_dir/tools/install_packages.sh" git clang-format shellcheck
+root_dir=$(cd "$(dirname "$0")/../.." && pwd)
+"$root_dir/tools/build/install_packages.sh" git clang-format shellcheck
 cd "$root_dir"
 
 # The project's files, tracked or new (not the ignored ones, such as builds).

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The browser page's tests (tests/web) in headless Chromium and Firefox,
-# side by side, once tools/web.sh has built the page: the page is brought up to date first and
+# side by side, once tools/build/web.sh has built the page: the page is brought up to date first and
 # compared with the native build's frames. Without a page build they are
 # skipped (exit 77), so that the native tests need no emscripten.
 #
@@ -8,10 +8,10 @@
 # FISHTANK_BINARY: the native fishtank to compare with (default build/fishtank).
 set -eu
 
-root_dir=$(cd "$(dirname "$0")/.." && pwd)
+root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${FISHTANK_WEB_BUILD_DIR:-$root_dir/build-web}
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  echo "SKIP: no page build in $build_dir (tools/web.sh makes one)"
+  echo "SKIP: no page build in $build_dir (tools/build/web.sh makes one)"
   exit 77
 fi
 export NODE_PATH=/usr/share/nodejs

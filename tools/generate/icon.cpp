@@ -15,7 +15,7 @@
 #include "assets/palette.h"
 #include "host/files/png_file.h"
 #include "platform/dac.h"
-#include "tools/icon_grid.h"
+#include "tools/generate/icon_grid.h"
 
 namespace {
 

@@ -10,10 +10,10 @@ set -eu
 # the executables with file, their dependencies with dpkg-shlibdeps).
 PACKAGES="cmake make g++ pkg-config libpng-dev libdeflate-dev libsdl2-dev libx11-dev libxext-dev help2man file dpkg-dev lintian"
 
-root_dir=$(cd "$(dirname "$0")/.." && pwd)
+root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${FISHTANK_DEB_BUILD_DIR:-$root_dir/build-deb}
 # shellcheck disable=SC2086 # one word a package
-"$root_dir/tools/install_packages.sh" $PACKAGES
+"$root_dir/tools/build/install_packages.sh" $PACKAGES
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$root_dir" log -1 --format=%ct 2> /dev/null || date +%s)
 fi

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The window's CPU load under Xvfb: the whole process's user and system time
 # over a minute of the aquarium, for fishtank at --scale 1 and 2, and for
-# window_floor (tools/window_floor.cpp), the least an SDL window of this kind
+# window_floor (tools/measure/window_floor.cpp), the least an SDL window of this kind
 # costs on the same machine: asleep between frames, handling its events,
 # showing a strip of changed pixels through SDL's window surface (which waits
 # for the X server after each update: `strip`, the floor the figures are
@@ -16,7 +16,7 @@
 # round after round, so that a change in the machine's other load falls on
 # all of them alike.
 #
-#   tools/window_cpu.sh [SECONDS [ROUNDS]]     default: 60 seconds, 2 rounds
+#   tools/measure/window_cpu.sh [SECONDS [ROUNDS]]     default: 60 seconds, 2 rounds
 #
 # FISHTANK_CPU_BUILD_DIR is the optimised build to use (default build-cpu;
 # configured and built when needed). FISHTANK_CPU_COMPARE names another
@@ -25,7 +25,7 @@
 # ("window_floor strip,fishtank --scale 1"); all of them by default.
 set -eu
 
-root_dir=$(cd "$(dirname "$0")/.." && pwd)
+root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-60}
 rounds=${2:-2}
 build_dir=${FISHTANK_CPU_BUILD_DIR:-$root_dir/build-cpu}
@@ -33,7 +33,7 @@ warm_up=12 # the aquarium is on the screen from about 5.6 s
 
 case "$seconds$rounds" in
   *[!0-9]*)
-    echo "usage: tools/window_cpu.sh [SECONDS [ROUNDS]]" >&2
+    echo "usage: tools/measure/window_cpu.sh [SECONDS [ROUNDS]]" >&2
     exit 2
     ;;
 esac
@@ -65,7 +65,7 @@ if [ -n "${FISHTANK_CPU_COMPARE:-}" ]; then
   set -- "$@" "compare --scale 1" "compare --scale 2"
 fi
 if ! command -v Xvfb > /dev/null; then
-  echo "window_cpu.sh: Xvfb is not installed (tools/setup.sh installs it)" >&2
+  echo "window_cpu.sh: Xvfb is not installed (tools/build/setup.sh installs it)" >&2
   exit 1
 fi
 

@@ -3,7 +3,7 @@
 // changed pixels each frame, through the same software surface fishtank uses
 // without a GPU. Measured beside fishtank on the same machine, it separates
 // fishtank's own work from what the machine charges for waking up and what
-// SDL and the display server cost. tools/window_cpu.sh runs both.
+// SDL and the display server cost. tools/measure/window_cpu.sh runs both.
 //
 //   window_floor [sleep|events|strip|shm|full|changes|exact|present] [SCALE]
 //
@@ -132,7 +132,7 @@ class RunRects {
 // of each line changed from the frame before, and the last picture; for
 // `exact`, the window pixels that changed at a window of w x h.
 struct ScannedShow : vpc::FrameObserver {
-  static constexpr uint64_t FRAMES = 90 * 70;  // longer than tools/window_cpu.sh measures
+  static constexpr uint64_t FRAMES = 90 * 70;  // longer than tools/measure/window_cpu.sh measures
   static constexpr uint64_t LOOP_FROM = 450;   // where a longer run goes on: the aquarium
   std::vector<std::vector<host::BlockMask>> changed;
   std::vector<uint32_t> picture;

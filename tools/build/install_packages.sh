@@ -2,7 +2,7 @@
 # Installs the Debian packages named that are missing (with sudo unless
 # root). A package counts as there when another installed one provides it
 # (nodejs from elsewhere brings npm, for one).
-#   tools/install_packages.sh PACKAGE...
+#   tools/build/install_packages.sh PACKAGE...
 set -eu
 
 provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null | grep '^install ok installed|' | cut -d'|' -f2 |

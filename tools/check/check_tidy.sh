@@ -3,14 +3,14 @@
 # project that the build compiles (its compile_commands.json; the generated
 # sources left out), several files at a time. Prints what it finds and
 # fails on any finding; changes nothing. Installs clang-tidy when missing.
-#   tools/check_tidy.sh [BUILD_DIR]   (default ./build, made by tools/setup.sh)
+#   tools/check/check_tidy.sh [BUILD_DIR]   (default ./build, made by tools/build/setup.sh)
 set -eu
 
-root_dir=$(cd "$(dirname "$0")/.." && pwd)
+root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${1:-$root_dir/build}
-"$root_dir/tools/install_packages.sh" clang-tidy
+"$root_dir/tools/build/install_packages.sh" clang-tidy
 if [ ! -f "$build_dir/compile_commands.json" ]; then
-  echo "check_tidy: no $build_dir/compile_commands.json; tools/setup.sh makes the build" >&2
+  echo "check_tidy: no $build_dir/compile_commands.json; tools/build/setup.sh makes the build" >&2
   exit 2
 fi
 

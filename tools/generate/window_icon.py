@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whether a window's 32x32 icon, as xprop prints _NET_WM_ICON in numbers,
 is the 32x32 picture of an icon file, as ffmpeg decodes it to RGBA.
-  tools/window_icon.py XPROP_TEXT RGBA_FILE
+  tools/generate/window_icon.py XPROP_TEXT RGBA_FILE
 Prints "the 32x32 icon, pixel for pixel" (exit 0), or what differs."""
 import re
 import sys

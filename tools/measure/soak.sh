@@ -5,16 +5,16 @@
 # (creatures in their rows, nothing drawn past the picture, flat memory),
 # with the peak memory of each run from /usr/bin/time.
 #
-#   tools/soak.sh            both runs, side by side (about 15 minutes)
-#   tools/soak.sh sanitized  the day under the sanitizers only
-#   tools/soak.sh long       the ten days only
+#   tools/measure/soak.sh            both runs, side by side (about 15 minutes)
+#   tools/measure/soak.sh sanitized  the day under the sanitizers only
+#   tools/measure/soak.sh long       the ten days only
 #
 # FISHTANK_SOAK_DAY_FRAMES and FISHTANK_SOAK_LONG_FRAMES change the lengths;
 # FISHTANK_SOAK_ASAN_DIR and FISHTANK_SOAK_RELEASE_DIR the build directories.
 # Logs go to $FISHTANK_SOAK_LOG_DIR (default: the build directories).
 set -eu
 
-root_dir=$(cd "$(dirname "$0")/.." && pwd)
+root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 what=${1:-all}
 day_frames=${FISHTANK_SOAK_DAY_FRAMES:-6000000}
 long_frames=${FISHTANK_SOAK_LONG_FRAMES:-60000000}
@@ -24,7 +24,7 @@ release_dir=${FISHTANK_SOAK_RELEASE_DIR:-$root_dir/build-soak}
 case "$what" in
   all | sanitized | long) ;;
   *)
-    echo "usage: tools/soak.sh [all|sanitized|long]" >&2
+    echo "usage: tools/measure/soak.sh [all|sanitized|long]" >&2
     exit 2
     ;;
 esac

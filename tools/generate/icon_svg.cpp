@@ -11,7 +11,7 @@
 
 #include "assets/palette.h"
 #include "platform/dac.h"
-#include "tools/icon_grid.h"
+#include "tools/generate/icon_grid.h"
 
 namespace {
 

@@ -4,7 +4,7 @@ whatever deflate wrote their compressed bytes: each file is inflated and its
 header, palette, transparency and filtered rows are compared. fishtank's
 encoder picks each row's filter by the picture alone, so the same rows under
 the same header are the same pixels, and different pixels always differ.
-  tools/same_pixels.py DIR_A DIR_B
+  tools/check/same_pixels.py DIR_A DIR_B
 Prints "N pictures, the same pixels" (exit 0), or the first that differs."""
 import os
 import struct
@@ -50,5 +50,5 @@ def main(a, b):
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:
-        sys.exit("usage: tools/same_pixels.py DIR_A DIR_B")
+        sys.exit("usage: tools/check/same_pixels.py DIR_A DIR_B")
     sys.exit(main(sys.argv[1], sys.argv[2]))

@@ -1,8 +1,8 @@
 #!/bin/sh
-# The tests of the Windows build (tools/windows.sh), under Wine in a prefix
+# The tests of the Windows build (tools/build/windows.sh), under Wine in a prefix
 # made for them and removed after. Each prints "ok: WHAT" or "FAIL: WHAT:
 # why"; the exit code is the number of failures.
-#   tools/windows_test.sh   (FISHTANK_WINDOWS_BUILD_DIR, default build-windows;
+#   tests/windows/windows_test.sh   (FISHTANK_WINDOWS_BUILD_DIR, default build-windows;
 #                            FISHTANK_BINARY, the Linux program, default build/fishtank;
 #                            FISHTANK_WINDOWS_TESTS, some of the tests by name)
 # shellcheck disable=SC2317 # the test_ functions are called by name, at the end
@@ -10,22 +10,22 @@ set -eu
 
 PACKAGES="python3 xvfb x11-utils x11-apps xdotool ffmpeg unzip"
 
-root_dir=$(cd "$(dirname "$0")/.." && pwd)
+root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${FISHTANK_WINDOWS_BUILD_DIR:-$root_dir/build-windows}
 linux=${FISHTANK_BINARY:-$root_dir/build/fishtank}
 exe=$build_dir/fishtank.exe
 scr=$build_dir/fishtank.scr
 for f in "$exe" "$linux"; do
   [ -x "$f" ] || {
-    echo "windows_test: no $f (tools/windows.sh builds the one, tools/setup.sh the other)" >&2
+    echo "windows_test: no $f (tools/build/windows.sh builds the one, tools/build/setup.sh the other)" >&2
     exit 2
   }
 done
 # shellcheck disable=SC2086 # the packages, one word each
-"$root_dir/tools/install_packages.sh" $PACKAGES
+"$root_dir/tools/build/install_packages.sh" $PACKAGES
 
 work=$(mktemp -d)
-. "$root_dir/tools/wine_env.sh"
+. "$root_dir/tools/build/wine_env.sh"
 wine_env "$work/prefix"
 wineserver=$(dirname "$(readlink -f "$WINE")")/wineserver
 xvfb=""
@@ -48,7 +48,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The same 3,000 frames through every phase as tools/capture_hash.sh, raw
+# The same 3,000 frames through every phase as tools/check/capture_hash.sh, raw
 # and rendered: the pixels are Linux's, the compressed bytes zlib's.
 test_capture() {
   mkdir "$work/windows" "$work/linux"
@@ -58,7 +58,7 @@ test_capture() {
     return
   fi
   "$linux" --headless --frames 3000 --key esc@1500 --dos-output screen --capture both --capture-dir "$work/linux"
-  if same=$("$root_dir/tools/same_pixels.py" "$work/windows" "$work/linux"); then
+  if same=$("$root_dir/tools/check/same_pixels.py" "$work/windows" "$work/linux"); then
     ok "capture: $same as on Linux"
   else
     fail "capture" "$same"
@@ -281,7 +281,7 @@ test_window_keys() {
   fi
   xprop -id "$id" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON > "$work/icon.txt"
   ffmpeg -loglevel error -y -i "$build_dir/fishtank.ico" -map 0:1 -f rawvideo -pix_fmt rgba "$work/icon.rgba"
-  icon=$("$root_dir/tools/window_icon.py" "$work/icon.txt" "$work/icon.rgba" || true)
+  icon=$("$root_dir/tools/generate/window_icon.py" "$work/icon.txt" "$work/icon.rgba" || true)
   xdotool windowfocus --sync "$id"
   xdotool key F3
   title=$(window_title "$id" "fishtank - paused at frame 700 - scanlines on")

@@ -3,9 +3,9 @@
 # (opening page, aquarium, Esc at frame 1500, closing page, credits, the DOS
 # prompt), raw and rendered. A change that is not meant to change the show
 # leaves this line as it was.
-#   tools/capture_hash.sh [BINARY]   (default: build/fishtank)
+#   tools/check/capture_hash.sh [BINARY]   (default: build/fishtank)
 set -eu
-bin=${1:-$(cd "$(dirname "$0")/.." && pwd)/build/fishtank}
+bin=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build/fishtank}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT INT TERM
 "$bin" --headless --frames 3000 --key esc@1500 --dos-output screen \

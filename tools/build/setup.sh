@@ -10,12 +10,12 @@ PACKAGES="$PACKAGES help2man mandoc man-db desktop-file-utils appstream file dpk
 # xmllint for its tests.
 PACKAGES="$PACKAGES libx11-dev libxext-dev xscreensaver libxml2-utils"
 
-root_dir=$(cd "$(dirname "$0")/.." && pwd)
+root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${FISHTANK_BUILD_DIR:-$root_dir/build}
 build_type=${FISHTANK_BUILD_TYPE:-Release}
 
 # shellcheck disable=SC2086 # one word a package
-"$root_dir/tools/install_packages.sh" $PACKAGES
+"$root_dir/tools/build/install_packages.sh" $PACKAGES
 
 # shellcheck disable=SC2086 # the caller's arguments, one word each
 cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" ${FISHTANK_CMAKE_ARGS:-} > /dev/null

@@ -8,29 +8,29 @@
 # directory's own.
 # Installs what it needs when missing; the Linux build does not need it.
 #
-#   tools/windows.sh           build
-#   tools/windows.sh --test    build, then run the Windows tests under Wine
-#                              (they compare with build/fishtank: tools/setup.sh)
+#   tools/build/windows.sh           build
+#   tools/build/windows.sh --test    build, then run the Windows tests under Wine
+#                              (they compare with build/fishtank: tools/build/setup.sh)
 #
 # FISHTANK_WINDOWS_BUILD_DIR is the build directory (default build-windows).
 set -eu
 
 PACKAGES="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 zip nsis"
 
-root_dir=$(cd "$(dirname "$0")/.." && pwd)
+root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${FISHTANK_WINDOWS_BUILD_DIR:-$root_dir/build-windows}
 case "${1:-}" in
   "" | --test) ;;
   *)
-    echo "usage: tools/windows.sh [--test]" >&2
+    echo "usage: tools/build/windows.sh [--test]" >&2
     exit 2
     ;;
 esac
 
 # shellcheck disable=SC2086 # the packages, one word each
-"$root_dir/tools/install_packages.sh" $PACKAGES
+"$root_dir/tools/build/install_packages.sh" $PACKAGES
 
-. "$root_dir/tools/wine_env.sh"
+. "$root_dir/tools/build/wine_env.sh"
 wine_env "$build_dir/wine"
 cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root_dir/cmake/mingw-w64.cmake" > /dev/null
@@ -47,4 +47,4 @@ makensis -V2 -DVERSION="$version" -DBUILD="$build_dir" -DSOURCE="$root_dir" -DOU
   "$root_dir/dist/windows/fishtank.nsi"
 mv "$setup_file.tmp" "$setup_file"
 
-[ "${1:-}" != --test ] || FISHTANK_WINDOWS_BUILD_DIR="$build_dir" exec "$root_dir/tools/windows_test.sh"
+[ "${1:-}" != --test ] || FISHTANK_WINDOWS_BUILD_DIR="$build_dir" exec "$root_dir/tests/windows/windows_test.sh"
