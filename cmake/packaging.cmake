@@ -77,6 +77,14 @@ file(MAKE_DIRECTORY ${DIST_OUT}/xscreensaver)
 file(CREATE_LINK ${hack_link} ${DIST_OUT}/xscreensaver/fishtank SYMBOLIC)
 install(FILES ${DIST_OUT}/xscreensaver/fishtank DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 install(FILES ${DIST}/fishtank.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+# xscreensaver's list of hacks is its own settings alone (the app-defaults
+# file that names every hack of its own packages), so no package can add
+# itself there; the settings' description and the manual say how. The
+# screensavers that list hacks by desktop entries (MATE's) find it as they
+# find xscreensaver's own.
+set(hack_path ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver/fishtank)
+configure_file(${DIST}/fishtank-screensaver.desktop.in ${DIST_OUT}/screensavers/fishtank.desktop @ONLY)
+install(FILES ${DIST_OUT}/screensavers/fishtank.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
 
 # The installed tree and its files, checked by the tools their readers use.
 if(FISHTANK_TESTS)

@@ -5,7 +5,8 @@
 #             installed program runs
 #   manpage   the manual page: lint-clean for mandoc and groff, every
 #             option of --help in it
-#   desktop   the desktop entry, for desktop-file-validate
+#   desktop   the desktop entries (the program's, the hack's), for
+#             desktop-file-validate
 #   appstream the metainfo with its desktop entry and icons, for appstreamcli
 #   xscreensaver the hack where xscreensaver looks, and its settings file in
 #             xscreensaver's format (DATA_DIR/xscreensaver-config.dtd, which
@@ -43,7 +44,7 @@ tree)
   for f in bin/fishtank share/man/man6/fishtank.6 share/doc/fishtank/copyright \
     share/icons/hicolor/32x32/apps/fishtank.png share/icons/hicolor/48x48/apps/fishtank.png \
     share/icons/hicolor/64x64/apps/fishtank.png share/icons/hicolor/128x128/apps/fishtank.png \
-    share/icons/hicolor/256x256/apps/fishtank.png share/xscreensaver/config/fishtank.xml; do
+    share/icons/hicolor/256x256/apps/fishtank.png share/xscreensaver/config/fishtank.xml share/applications/screensavers/fishtank.desktop; do
     [ -s "$usr/$f" ] || fail "not installed: /usr/$f"
   done
   app_id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$usr"/share/metainfo/*.metainfo.xml)
@@ -95,6 +96,16 @@ desktop)
     *) fail "the desktop entry runs $exec, not the program by its installed path" ;;
     esac
   done
+  # The hack's entry for the screensavers that list hacks by desktop
+  # entries: valid but for the hint that Debian's own entries draw too (their
+  # category is no menu's), and running the hack's link as xscreensaver does.
+  saver=$usr/share/applications/screensavers/fishtank.desktop
+  out=$(desktop-file-validate "$saver" 2>&1 | grep -v 'hint: value "Screensaver;" for key "Categories"' || true)
+  [ -z "$out" ] || fail "desktop-file-validate complained of the screensaver entry: $out"
+  case $(sed -n 's/^Exec=//p' "$saver") in
+  /*/libexec/xscreensaver/fishtank\ --root) ;;
+  *) fail "the screensaver entry runs $(sed -n 's/^Exec=//p' "$saver"), not the hack's link" ;;
+  esac
   ;;
 appstream)
   need appstreamcli

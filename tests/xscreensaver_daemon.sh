@@ -1,9 +1,13 @@
 #!/bin/sh
-# xscreensaver itself runs the installed hack: `xscreensaver_daemon.sh DESTDIR`.
-# Under a virtual X server of its own, the daemon (as an ordinary user:
-# xscreensaver launches no hacks for root) is told to blank the screen with
-# the command line of the installed settings file; fishtank must then draw
-# into the window xscreensaver names, and end when the screensaver ends.
+# xscreensaver itself lists and runs the installed hack:
+# `xscreensaver_daemon.sh DESTDIR`. A new user follows the one line that the
+# installed settings file gives for adding fishtank to xscreensaver's list
+# (xscreensaver takes the list from its own settings only). Under a virtual
+# X server of its own, the daemon (as an ordinary user: xscreensaver
+# launches no hacks for root) must then list fishtank first, with
+# xscreensaver's own hacks after it, and run it by the settings file's
+# command line; fishtank must draw into the window xscreensaver names, and
+# end when the screensaver ends.
 # Exit 77 (skipped) when a tool is not installed.
 set -eu
 root=$1
@@ -39,12 +43,16 @@ done
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 
-# The hack's command line as the settings file gives it, found where
-# xscreensaver looks for hacks.
-arg=$(xmllint --xpath 'string(/screensaver/command/@arg)' "$usr/share/xscreensaver/config/fishtank.xml")
+# The hack's command line as the settings file gives it, and the line its
+# description tells a user without ~/.xscreensaver to put there; the rest
+# of the file only keeps the daemon from fading, locking and waiting.
+settings=$usr/share/xscreensaver/config/fishtank.xml
+arg=$(xmllint --xpath 'string(/screensaver/command/@arg)' "$settings")
+line=$(xmllint --xpath 'string(/screensaver/_description)' "$settings" | tr '\n' ' ' | sed -n 's/.*"\(programs: [^"]*\)".*/\1/p')
+[ "$line" = "programs: fishtank $arg" ] || fail "the settings' description gives \"$line\" for the list, not the hack's command fishtank $arg"
 mkdir "$work/home"
-printf 'mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\ndpmsEnabled: False\ntimeout: 0:30:00\nprograms: fishtank %s\n' \
-  "$arg" > "$work/home/.xscreensaver"
+printf '%s\nlock: False\nfade: False\nunfade: False\nsplash: False\ndpmsEnabled: False\ntimeout: 0:30:00\n' \
+  "$line" > "$work/home/.xscreensaver"
 as_user=""
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody "$work/home"
@@ -60,7 +68,22 @@ for _ in $(seq 100); do
   $as_user xscreensaver-command -time > /dev/null 2>&1 && break
   sleep 0.1
 done
-$as_user xscreensaver-command -activate > /dev/null 2>&1 || fail "xscreensaver-command -activate failed"
+# The second in the list is xscreensaver's own first: the user's line added
+# fishtank without taking xscreensaver's hacks away.
+$as_user xscreensaver-command -select 2 > /dev/null 2>&1 || fail "xscreensaver-command -select 2 failed"
+second=""
+for _ in $(seq 100); do
+  second=$(sed -n 's/.*: forked "\([^"]*\)".*/\1/p' "$work/xscreensaver.log" | grep -v '^xscreensaver-' | head -1)
+  [ -n "$second" ] && break
+  sleep 0.1
+done
+case $second in
+"") fail "xscreensaver ran nothing as the second in its list" ;;
+fishtank*) fail "the second in xscreensaver's list is fishtank again: $second" ;;
+esac
+$as_user xscreensaver-command -deactivate > /dev/null 2>&1 || fail "xscreensaver-command -deactivate failed"
+# The first is fishtank.
+$as_user xscreensaver-command -select 1 > /dev/null 2>&1 || fail "xscreensaver-command -select 1 failed"
 
 # The hack's process: the installed program, run as fishtank --root, given
 # the window to draw into.
@@ -97,4 +120,4 @@ done
 [ -e "/proc/$hack" ] && fail "fishtank still runs after the screensaver ended"
 $as_user xscreensaver-command -exit > /dev/null 2>&1 || true
 if grep -E "fishtank.*(crashed|abnormally|signal)" "$work/xscreensaver.log"; then fail "the hack did not end cleanly"; fi
-echo "xscreensaver ran fishtank $arg on window $window, and ended it"
+echo "xscreensaver listed fishtank first, then $second, ran fishtank $arg on window $window, and ended it"
