@@ -1,6 +1,6 @@
 // The program's static state at load time. Every module's state starts from
 // its declared initial values; this puts them back for a fresh run. A piece
-// left out shows in tests/app_program_image_test.cpp as a run that differs
+// left out shows in tests/app/program_image_test.cpp as a run that differs
 // from the one before it.
 #include "app/creatures.h"
 #include "app/intro.h"

@@ -92,9 +92,9 @@ if(FISHTANK_TESTS)
   set(installed ${CMAKE_CURRENT_BINARY_DIR}/installed-tree)
   foreach(check tree manpage desktop appstream xscreensaver)
     add_test(NAME Install.${check}
-             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/installed.sh ${check} ${CMAKE_CURRENT_BINARY_DIR} ${installed}
-                     ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
-    set_tests_properties(Install.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/dist/installed.sh ${check} ${CMAKE_CURRENT_BINARY_DIR} ${installed}
+                     ${CMAKE_CURRENT_SOURCE_DIR}/tests/dist)
+    set_tests_properties(Install.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS dist)
     if(check STREQUAL tree)
       set_tests_properties(Install.${check} PROPERTIES FIXTURES_SETUP installed)
     else()
@@ -103,9 +103,9 @@ if(FISHTANK_TESTS)
   endforeach()
   if(FISHTANK_WINDOW)
     add_test(NAME Install.xscreensaverRunsTheHack
-             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/xscreensaver_daemon.sh ${installed})
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/dist/xscreensaver_daemon.sh ${installed})
     set_tests_properties(Install.xscreensaverRunsTheHack PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-                         FIXTURES_REQUIRED installed)
+                         FIXTURES_REQUIRED installed LABELS dist)
   endif()
 endif()
 

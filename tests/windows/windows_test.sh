@@ -1,10 +1,11 @@
 #!/bin/sh
 # The tests of the Windows build (tools/build/windows.sh), under Wine in a prefix
 # made for them and removed after. Each prints "ok: WHAT" or "FAIL: WHAT:
-# why"; the exit code is the number of failures.
+# why"; the exit code is the number of failures (at most 76: 77 says the
+# tests were skipped).
 #   tests/windows/windows_test.sh   (FISHTANK_WINDOWS_BUILD_DIR, default build-windows;
-#                            FISHTANK_BINARY, the Linux program, default build/fishtank;
-#                            FISHTANK_WINDOWS_TESTS, some of the tests by name)
+#                                    FISHTANK_BINARY, the Linux program, default build/fishtank;
+#                                    FISHTANK_WINDOWS_TESTS, some of the tests by name)
 # shellcheck disable=SC2317 # the test_ functions are called by name, at the end
 set -eu
 
@@ -15,12 +16,16 @@ build_dir=${FISHTANK_WINDOWS_BUILD_DIR:-$root_dir/build-windows}
 linux=${FISHTANK_BINARY:-$root_dir/build/fishtank}
 exe=$build_dir/fishtank.exe
 scr=$build_dir/fishtank.scr
-for f in "$exe" "$linux"; do
-  [ -x "$f" ] || {
-    echo "windows_test: no $f (tools/build/windows.sh builds the one, tools/build/setup.sh the other)" >&2
-    exit 2
-  }
-done
+# Without a Windows build they are skipped (exit 77), so that the Linux tests
+# need no MinGW-w64 or Wine.
+if [ ! -x "$exe" ]; then
+  echo "SKIP: no Windows build in $build_dir (tools/build/windows.sh makes one)"
+  exit 77
+fi
+[ -x "$linux" ] || {
+  echo "windows_test: no $linux (tools/build/setup.sh builds it)" >&2
+  exit 2
+}
 # shellcheck disable=SC2086 # the packages, one word each
 "$root_dir/tools/build/install_packages.sh" $PACKAGES
 
@@ -503,4 +508,5 @@ start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
 for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture names record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_settings saver_uses_settings}; do "test_$t"; done
+[ "$failures" -le 76 ] || failures=76
 exit "$failures"

@@ -33,7 +33,7 @@ build() {
   dir=$1
   shift
   cmake -S "$root_dir" -B "$dir" "$@" > /dev/null
-  cmake --build "$dir" -j "$(nproc)" --target fishtank_tests > /dev/null
+  cmake --build "$dir" -j "$(nproc)" --target fishtank_app_tests > /dev/null
 }
 
 # soak NAME BUILD_DIR FRAMES [ENV...]: one run of the soak test; its verdict
@@ -44,12 +44,12 @@ soak() {
   log=${FISHTANK_SOAK_LOG_DIR:-$dir}/soak-$name.log
   # A copy, so that a rebuild during the run cannot touch the binary.
   binary=$(mktemp "${TMPDIR:-/tmp}/fishtank-soak-$name.XXXXXX")
-  cp "$dir/fishtank_tests" "$binary"
+  cp "$dir/fishtank_app_tests" "$binary"
   chmod +x "$binary"
   echo "soak $name: $frames aquarium frames, log $log"
   start=$(date +%s)
   if env "$@" FISHTANK_SOAK_FRAMES="$frames" /usr/bin/time -v "$binary" \
-    --gtest_filter='SoakAquarium.*' > "$log" 2>&1; then
+    --gtest_filter='AppSoakAquarium.*' > "$log" 2>&1; then
     verdict=passed
   else
     verdict=FAILED

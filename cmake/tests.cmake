@@ -1,0 +1,78 @@
+# The tests follow the rooms: the tests of a room are the *_test.cpp files
+# of its folder, tests/ROOM/ for the intro's rooms, the virtual PC and dist,
+# tests/host/ROOM/ for the host's. Each room's tests are one program,
+# fishtank_ROOM_tests, whose tests carry the room's name as their label:
+#
+#   ctest --test-dir build -L window      the window room's tests only
+#
+# A room the build leaves out (the window, without SDL) leaves out its
+# tests; a folder that is no room's, or a test outside the rooms' folders,
+# stops the configuration. Included by CMakeLists.txt after the rooms.
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(FISHTANK_TESTS_DIR ${PROJECT_SOURCE_DIR}/tests)
+file(GLOB stray RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${FISHTANK_TESTS_DIR}/*_test.cpp
+     ${FISHTANK_TESTS_DIR}/host/*_test.cpp)
+if(stray)
+  message(FATAL_ERROR "tests outside the folder of their room (tests/ROOM/ or tests/host/ROOM/): ${stray}")
+endif()
+
+# fishtank_room_tests(ROOM FOLDER): the program of the tests in FOLDER,
+# labelled ROOM.
+function(fishtank_room_tests room folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${FISHTANK_TESTS_DIR}/${folder}/*_test.cpp)
+  set(target fishtank_${room}_tests)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${FISHTANK_TESTS_DIR})
+  target_link_libraries(${target} PRIVATE fishtank_host_cli fishtank_host_live fishtank_host_web PNG::PNG GTest::gtest
+                                          GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    FISHTANK_BINARY="$<TARGET_FILE:fishtank>"
+    FISHTANK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    FISHTANK_ICON_DIR="${PROJECT_BINARY_DIR}/dist/icons"
+    FISHTANK_MANUAL="${PROJECT_BINARY_DIR}/dist/fishtank.6")
+  add_dependencies(${target} fishtank artc icons)
+  if(FISHTANK_MANPAGE)
+    add_dependencies(${target} manpage)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${room})
+endfunction()
+
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${FISHTANK_TESTS_DIR} CONFIGURE_DEPENDS ${FISHTANK_TESTS_DIR}/*
+     ${FISHTANK_TESTS_DIR}/host/*)
+foreach(folder ${folders})
+  file(GLOB sources ${FISHTANK_TESTS_DIR}/${folder}/*_test.cpp)
+  if(NOT sources)
+    continue()
+  endif()
+  get_filename_component(room ${folder} NAME)
+  if(folder MATCHES "^host/")
+    if(TARGET fishtank_host_${room})
+      fishtank_room_tests(${room} ${folder})
+    elseif(NOT room IN_LIST FISHTANK_ROOMS_LEFT_OUT)
+      message(FATAL_ERROR "tests/${folder}/ holds tests of host/${room}, which is no room of the host")
+    endif()
+  elseif(room MATCHES "^(app|assets|gfx|scene|text|platform|dist)$")
+    fishtank_room_tests(${room} ${folder})
+  else()
+    message(FATAL_ERROR "tests/${folder}/ holds tests of ${room}, which is no room")
+  endif()
+endforeach()
+
+# The browser page in headless Chromium and Firefox, once tools/build/web.sh
+# has built it; skipped before. Alone, so that its pacing is measured on a
+# quiet machine.
+add_test(NAME WebPage.InBrowsers COMMAND ${FISHTANK_TESTS_DIR}/web/web_test.sh)
+set_tests_properties(WebPage.InBrowsers PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE LABELS "web;browser"
+                     ENVIRONMENT FISHTANK_BINARY=$<TARGET_FILE:fishtank>)
+# The Windows program under Wine, once tools/build/windows.sh has built it;
+# skipped before.
+add_test(NAME HostWin32.UnderWine COMMAND ${FISHTANK_TESTS_DIR}/windows/windows_test.sh)
+set_tests_properties(HostWin32.UnderWine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS win32
+                     ENVIRONMENT FISHTANK_BINARY=$<TARGET_FILE:fishtank>)
+
+# After the tests, ctest says why each skipped test was skipped.
+file(WRITE ${PROJECT_BINARY_DIR}/CTestCustom.cmake
+     "set(CTEST_CUSTOM_POST_TEST [[\"${CMAKE_COMMAND}\" \"-DDIR=${PROJECT_BINARY_DIR}/Testing/Temporary\" -P \"${PROJECT_SOURCE_DIR}/cmake/skip_reasons.cmake\"]])\n")
