@@ -44,10 +44,7 @@ int runHeadless(const Options& options) {
     if (const int s = stopSignal(); s != 0) return exitCodeForSignal(s);
   }
   RunOutputs outputs(options, std::move(gifColours));
-  if (std::string e = outputs.start(); !e.empty()) {
-    std::fprintf(stderr, "fishtank: %s\n", e.c_str());
-    return EXIT_USAGE;
-  }
+  if (const int code = startOutputs(outputs); code != 0) return code;
   if (!options.endsByItself())
     std::fputs("fishtank: recording until Ctrl+C (the aquarium lasts until Esc; --frames N or --key esc@F end it)\n",
                stderr);
@@ -68,13 +65,7 @@ int runHeadless(const Options& options) {
     const std::string line = headlessStatsLine({end.frames, end.virtualTime, wall.count(), peakResidentKib()});
     std::fprintf(stderr, "%s\n", line.c_str());
   }
-  if (!error.empty()) {
-    std::fprintf(stderr, "fishtank: %s\n", error.c_str());
-    return EXIT_OUTPUT_FAILED;
-  }
-  // A signal while the files were being finished ends the run as one during it.
-  if (const int s = stopSignal(); s != 0) return exitCodeForSignal(s);
-  return end.code;
+  return exitCodeOfRun(error, end.code);
 }
 
 }  // namespace host

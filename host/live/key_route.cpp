@@ -2,20 +2,15 @@
 
 namespace host {
 
-HostKey KeyRoute::key(LiveMachine& machine, uint32_t key, bool down, bool repeat, HostKey host,
-                      std::span<const uint8_t> codes) {
+KeyRoute::Way KeyRoute::key(ScanCode key, bool down, bool repeat, HostKey host, bool programEnded) {
   if (host != HostKey::none) {
     heldHostKeys_.insert(key);
-    return !repeat || host == HostKey::step ? host : HostKey::none;
+    return {.host = !repeat || host == HostKey::step ? host : HostKey::none};
   }
-  if (!down && heldHostKeys_.erase(key) > 0) return HostKey::none;
-  if (repeat) return HostKey::none;
-  if (machine.programEnded()) {
-    if (down) machine.stop(machine.programCode());  // any key leaves the DOS prompt
-    return HostKey::none;
-  }
-  machine.queueKeys(codes);
-  return HostKey::none;
+  if (!down && heldHostKeys_.erase(key) > 0) return {};
+  if (repeat) return {};
+  if (programEnded) return {.endsRun = down};  // any key leaves the DOS prompt
+  return {.toMachine = true};
 }
 
 }  // namespace host

@@ -54,8 +54,8 @@ void WindowControls::tell(const std::string& text, Clock::time_point now, Clock:
   messages_.say(text, now, time);
 }
 
-void WindowControls::pauseShown(std::optional<uint64_t> paused, Clock::time_point now) {
-  if (paused == shownPause_) return;
+void WindowControls::pauseShown(std::optional<uint64_t> paused, uint64_t shownFrame, Clock::time_point now) {
+  if (paused == shownPause_ || (paused && *paused != shownFrame)) return;
   shownPause_ = paused;
   title_.paused(paused);
   pauseNotes_.report(paused, messages_, now);

@@ -19,12 +19,6 @@ namespace host {
 
 class LiveMachine;
 
-// How the picture is drawn into the window.
-struct Look {
-  Scaling scaling = Scaling::sharp;
-  bool scanlines = false;  // every second window line darkened
-};
-
 // Pausing and stepping the machine, the key list, the look, and the notes on
 // the picture and in the title that go with them. What only the window can
 // do comes back from `pressed` for it to do.
@@ -39,9 +33,9 @@ class WindowControls {
   WindowDoes pressed(HostKey key, LiveMachine& machine, Clock::time_point now);
   // Said in the title and on the picture, for a few seconds.
   void tell(const std::string& text, Clock::time_point now, Clock::duration time = WindowTitle::NOTE_TIME);
-  // The pause as it is now, once its frame is on the screen: on standard
-  // error, on the picture and in the title.
-  void pauseShown(std::optional<uint64_t> paused, Clock::time_point now);
+  // The pause as it is now, told on standard error, on the picture and in
+  // the title once its frame is the one on the screen (`shownFrame`).
+  void pauseShown(std::optional<uint64_t> paused, uint64_t shownFrame, Clock::time_point now);
   // Once the program has ended, the window says how to close it.
   void programEnded(Clock::time_point now);
   // Says where a screenshot went, or why it did not, on standard error and

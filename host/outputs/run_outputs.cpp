@@ -1,6 +1,11 @@
 #include "host/outputs/run_outputs.h"
 
+#include <csignal>
+#include <cstdio>
+
 #include "host/options/options.h"
+#include "host/process/exit_codes.h"
+#include "host/process/signals.h"
 #include "host/process/standard_streams.h"
 
 namespace host {
@@ -55,6 +60,27 @@ std::string RunOutputs::finish() {
   const std::string recorded = recorder_ ? recorder_->finish() : "";
   if (std::string e = standardOutputError(); !e.empty()) return e;
   return captured.empty() ? recorded : captured;
+}
+
+int startOutputs(RunOutputs& outputs) {
+  const std::string error = outputs.start();
+  if (error.empty()) return 0;
+  std::fprintf(stderr, "fishtank: %s\n", error.c_str());
+  return EXIT_USAGE;
+}
+
+int exitCodeForStop(int s, bool sigtermIsSuccess) {
+  return sigtermIsSuccess && s == SIGTERM ? 0 : exitCodeForSignal(s);
+}
+
+int exitCodeOfRun(const std::string& outputsError, int code, bool sigtermIsSuccess) {
+  if (!outputsError.empty()) {
+    std::fprintf(stderr, "fishtank: %s\n", outputsError.c_str());
+    return EXIT_OUTPUT_FAILED;
+  }
+  // A signal while the files were being finished ends the run as one during it.
+  if (const int s = stopSignal(); s != 0) return exitCodeForStop(s, sigtermIsSuccess);
+  return code;
 }
 
 }  // namespace host

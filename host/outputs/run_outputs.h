@@ -51,4 +51,16 @@ class RunOutputs {
   std::unique_ptr<Recorder> recorder_;
 };
 
+// Starts the outputs; when they cannot start, says why in one line and
+// gives the exit code, else 0.
+int startOutputs(RunOutputs& outputs);
+// The process's exit code once the run is over and its outputs are
+// finished (`outputsError` what RunOutputs::finish() said): the run's
+// `code`, a signal's when one came meanwhile (a screensaver's SIGTERM,
+// `sigtermIsSuccess`, gives 0), the one for a failed output when one failed,
+// said in one line.
+int exitCodeOfRun(const std::string& outputsError, int code, bool sigtermIsSuccess = false);
+// The exit code a stop by signal `s` gives.
+int exitCodeForStop(int s, bool sigtermIsSuccess);
+
 }  // namespace host

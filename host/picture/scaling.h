@@ -9,10 +9,20 @@
 
 namespace host {
 
+// The 4:3 picture at scale 1: a window's size at --scale 1.
+inline constexpr int BASE_WIDTH = 640;
+inline constexpr int BASE_HEIGHT = 480;
+
 // How the window's picture is scaled: by whole multiples only, black
 // around; by whole multiples and then smoothly for the rest; or each window
 // pixel from the nearest picture pixel.
 enum class Scaling { integer, sharp, nearest };
+
+// How the picture is drawn into the window.
+struct Look {
+  Scaling scaling = Scaling::sharp;
+  bool scanlines = false;  // every second window line darkened
+};
 
 // The area the picture fills in an output of outW x outH: the largest 4:3
 // rectangle, centred; for `integer` the largest whole multiple of the

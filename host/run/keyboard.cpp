@@ -74,6 +74,18 @@ constexpr std::array<Named, 45> NAMED = {{
     {0x4C, "Delete", {0x53, true}},
 }};
 
+// The keys the windows use that the PC keyboard of the time had not.
+struct WindowOnly {
+  uint16_t usage;
+  std::string_view code;
+  ScanCode scanCode;
+};
+constexpr std::array<WindowOnly, 3> WINDOW_ONLY = {{
+    {0x44, "F11", SCAN_F11},
+    {0x45, "F12", SCAN_F12},
+    {0x48, "Pause", SCAN_PAUSE},
+}};
+
 constexpr uint16_t USAGE_A = 0x04, USAGE_Z = 0x1D;
 constexpr uint16_t USAGE_1 = 0x1E, USAGE_0 = 0x27;  // 1..9, then 0
 constexpr uint16_t USAGE_F1 = 0x3A, USAGE_F10 = 0x43;
@@ -99,6 +111,18 @@ std::optional<uint8_t> rowKey(char c) {
 }
 
 PcKey keyOnRow(char c) { return {*rowKey(c)}; }
+
+// Whether the virtual keyboard has the key.
+bool onKeyboard(PcKey key) {
+  if (!key.extended) {
+    for (const Row& row : ROWS)
+      if (key.makeCode >= row.firstCode && key.makeCode < row.firstCode + row.keys.size()) return true;
+    if (key.makeCode >= MAKE_F1 && key.makeCode <= MAKE_F1 + (USAGE_F10 - USAGE_F1)) return true;
+  }
+  for (const Named& n : NAMED)
+    if (n.key.makeCode == key.makeCode && n.key.extended == key.extended) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -136,6 +160,25 @@ std::optional<PcKey> pcKeyByCode(std::string_view code) {
   for (const Named& n : NAMED)
     if (n.code == code) return n.key;
   return std::nullopt;
+}
+
+std::optional<ScanCode> scanCodeByUsage(uint16_t usage) {
+  if (const std::optional<PcKey> key = pcKeyByUsage(usage)) return scanCodeOf(*key);
+  for (const WindowOnly& k : WINDOW_ONLY)
+    if (k.usage == usage) return k.scanCode;
+  return std::nullopt;
+}
+
+std::optional<ScanCode> scanCodeByCode(std::string_view code) {
+  if (const std::optional<PcKey> key = pcKeyByCode(code)) return scanCodeOf(*key);
+  for (const WindowOnly& k : WINDOW_ONLY)
+    if (k.code == code) return k.scanCode;
+  return std::nullopt;
+}
+
+std::vector<uint8_t> setOneBytes(ScanCode key, bool release) {
+  const PcKey pc{uint8_t(key), key >> 8 == 0xE0};
+  return key >> 8 == (pc.extended ? 0xE0 : 0) && onKeyboard(pc) ? setOneBytes(pc, release) : std::vector<uint8_t>{};
 }
 
 std::vector<uint8_t> setOneBytes(PcKey key, bool release) {

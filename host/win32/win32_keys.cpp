@@ -2,28 +2,14 @@
 
 namespace host {
 
-std::vector<uint8_t> setOneCodes(LPARAM keyData, bool release) {
+std::optional<ScanCode> scanCodeOf(WPARAM virtualKey, LPARAM keyData) {
+  // Windows gives Pause the code of Num Lock, and Num Lock that code as an
+  // extended key's.
+  if (virtualKey == VK_PAUSE) return SCAN_PAUSE;
+  if (virtualKey == VK_NUMLOCK) return ScanCode(0x45);
   const auto code = uint8_t(keyData >> 16 & 0x7F);
-  if (code == 0) return {};
-  const uint8_t byte = release ? uint8_t(code | 0x80) : code;
-  if ((keyData >> 24 & 1) != 0) return {0xE0, byte};
-  return {byte};
-}
-
-HostKey hostKey(WPARAM virtualKey, bool alt, bool shift, bool paused) {
-  switch (virtualKey) {
-    case VK_F11: return HostKey::fullscreen;
-    case VK_RETURN: return alt ? HostKey::fullscreen : HostKey::none;
-    case VK_F12: return HostKey::screenshot;
-    case 'P':
-    case VK_PAUSE: return HostKey::pause;
-    case VK_OEM_PERIOD: return paused ? HostKey::step : HostKey::none;
-    case VK_F1: return HostKey::keys;
-    case VK_OEM_2: return shift ? HostKey::keys : HostKey::none;  // "?"
-    case VK_F2: return HostKey::scaling;
-    case VK_F3: return HostKey::scanlines;
-    default: return HostKey::none;
-  }
+  if (code == 0) return std::nullopt;
+  return ScanCode(((keyData >> 24 & 1) != 0 ? 0xE000 : 0) | code);
 }
 
 }  // namespace host

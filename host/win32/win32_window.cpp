@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/files/screenshot.h"
-#include "host/live/key_route.h"
 #include "host/live/live_machine.h"
-#include "host/live/window_controls.h"
-#include "host/outputs/run_outputs.h"
+#include "host/live/window_core.h"
 #include "host/process/file_names.h"
-#include "host/process/signals.h"
 #include "host/win32/saver_settings.h"
 #include "host/win32/win32_keys.h"
 #include "host/win32/win32_presenter.h"
@@ -26,19 +22,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int BASE_WIDTH = 640, BASE_HEIGHT = 480;
-// The window's thread wakes at least this often to notice signals.
-constexpr auto EVENT_WAIT = std::chrono::milliseconds(20);
 constexpr const wchar_t* CLASS_NAME = L"fishtank";
 constexpr const wchar_t* BLACK_CLASS_NAME = L"fishtank black";
-// How far the pointer moves before it ends the screensaver: a window that
-// appears under the pointer is told where it is, which is no motion.
-constexpr int SAVER_MOTION = 4;
 
 // Where the show goes: a window of its own, the screensaver over the
 // primary monitor, or the preview inside another program's window.
 struct Target {
-  SaverRun saver = SaverRun::none;
+  SaverMode saver = SaverMode::none;
   HWND parent = nullptr;
 };
 
@@ -83,11 +73,11 @@ HANDLE makeTimer() {
   return CreateWaitableTimerW(nullptr, TRUE, nullptr);
 }
 
-class Win32Window {
+class Win32Window : private WindowPlatform {
  public:
   Win32Window(const Options& options, Target target)
-      : options_(options), target_(target), outputs_(options), timer_(makeTimer()) {
-    presenter_.setLook(controls_.look());
+      : core_(options, target.saver, *this), target_(target), timer_(makeTimer()) {
+    presenter_.setLook(core_.look());
   }
 
   ~Win32Window() {
@@ -101,19 +91,13 @@ class Win32Window {
       std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
       return EXIT_NO_DISPLAY;
     }
-    if (std::string e = outputs_.start(); !e.empty()) {
-      std::fprintf(stderr, "fishtank: %s\n", e.c_str());
-      return EXIT_OUTPUT_FAILED;
-    }
-    LiveMachine machine(options_, outputs_, [this] { frameReady_ = true; });
+    if (const int code = core_.startOutputs(); code != 0) return code;
+    LiveMachine machine(options_, core_.outputs(), [this] { frameReady_ = true; });
     machine_ = &machine;
+    core_.setMachine(&machine);
     machine.runHere([this](Clock::time_point until) { idle(until); });
-    int code = machine.join();
-    const std::string error = outputs_.finish();
-    if (!error.empty()) {
-      std::fprintf(stderr, "fishtank: %s\n", error.c_str());
-      code = EXIT_OUTPUT_FAILED;
-    }
+    const int code = core_.finish(machine);
+    core_.setMachine(nullptr);
     machine_ = nullptr;
     return code;
   }
@@ -129,8 +113,8 @@ class Win32Window {
     wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
     wc.lpszClassName = CLASS_NAME;
     RegisterClassExW(&wc);
-    if (target_.saver == SaverRun::preview) return openPreview(wc.hInstance);
-    if (target_.saver == SaverRun::fullscreen) return openSaver(wc);
+    if (target_.saver == SaverMode::intoWindow) return openPreview(wc.hInstance);
+    if (target_.saver == SaverMode::fullscreen) return openSaver(wc);
     window_ = CreateWindowExW(0, CLASS_NAME, L"fishtank", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, BASE_WIDTH,
                               BASE_HEIGHT, nullptr, nullptr, wc.hInstance, this);
     if (window_ == nullptr) return "CreateWindowEx failed (error " + std::to_string(GetLastError()) + ")";
@@ -179,28 +163,9 @@ class Win32Window {
     return "";
   }
 
-  // Whatever the user does ends the screensaver; the preview only ends
-  // with its window.
-  bool endsSaver(UINT message, LPARAM l) {
-    if (target_.saver != SaverRun::fullscreen) return false;
-    switch (message) {
-      case WM_KEYDOWN:
-      case WM_SYSKEYDOWN:
-      case WM_LBUTTONDOWN:
-      case WM_RBUTTONDOWN:
-      case WM_MBUTTONDOWN: return true;
-      case WM_MOUSEMOVE: {
-        const POINT p{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
-        if (!pointer_) pointer_ = p;
-        return std::abs(p.x - pointer_->x) + std::abs(p.y - pointer_->y) >= SAVER_MOTION;
-      }
-      default: return false;
-    }
-  }
-
   // The preview follows its window's size, and ends when it goes.
   void followPreview() {
-    if (target_.saver != SaverRun::preview) return;
+    if (target_.saver != SaverMode::intoWindow) return;
     RECT r{};
     if (!IsWindow(target_.parent) || !GetClientRect(target_.parent, &r)) {
       machine_->stop(0);
@@ -222,10 +187,6 @@ class Win32Window {
   }
 
   LRESULT handle(UINT message, WPARAM w, LPARAM l) {
-    if (target_.saver != SaverRun::none && machine_ != nullptr) {
-      if (endsSaver(message, l)) machine_->stop(0);
-      if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) return 0;
-    }
     switch (message) {
       case WM_PAINT: presenter_.paint(window_); return 0;
       case WM_ERASEBKGND: return 1;  // the bitmap covers the whole client area
@@ -247,40 +208,26 @@ class Win32Window {
       case WM_KEYUP:
       case WM_SYSKEYUP: key(w, l, message == WM_KEYDOWN || message == WM_SYSKEYDOWN); return 0;
       case WM_SYSCHAR: return 0;  // Alt+Enter is ours, and beeps nothing
-      default: return DefWindowProcW(window_, message, w, l);
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN: core_.clicked(); break;
+      case WM_MOUSEMOVE: core_.pointerMoved(static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))); break;
+      default: break;
     }
+    return DefWindowProcW(window_, message, w, l);
   }
 
   void key(WPARAM virtualKey, LPARAM data, bool down) {
-    if (machine_ == nullptr) return;
+    const std::optional<ScanCode> code = scanCodeOf(virtualKey, data);
     const bool repeat = down && (data >> 30 & 1) != 0;
-    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    const HostKey host = down ? hostKey(virtualKey, alt, shift, machine_->pausedAt().has_value()) : HostKey::none;
-    const std::vector<uint8_t> codes = setOneCodes(data, !down);
-    hostKeyPressed(keyRoute_.key(*machine_, uint32_t(virtualKey), down, repeat, host, codes));
+    const KeyModifiers held{(GetKeyState(VK_MENU) & 0x8000) != 0, (GetKeyState(VK_SHIFT) & 0x8000) != 0};
+    if (code) core_.key(*code, down, repeat, held);
   }
 
-  void hostKeyPressed(HostKey key) {
-    switch (controls_.pressed(key, *machine_, Clock::now())) {
-      case WindowControls::WindowDoes::toggleFullscreen: toggleFullscreen(); break;
-      case WindowControls::WindowDoes::takeScreenshot: screenshotWanted_ = true; break;  // with the next picture
-      case WindowControls::WindowDoes::drawNewLook:
-        presenter_.setLook(controls_.look());  // drawn again the new way, even while paused
-        exposed_ = true;
-        break;
-      case WindowControls::WindowDoes::nothing: break;
-    }
-  }
-
-  // The messages on the picture as they should look now; drawn again when
-  // they change. Once the program has ended, the window says how to close it.
-  void updateText() {
-    if (machine_->programEnded() && target_.saver == SaverRun::none) controls_.programEnded(Clock::now());
-    if (presenter_.setText(controls_.messages().blocks(Clock::now()))) textChanged_ = true;
-  }
+  // --- what only this window does, for the core ---
 
   // Fullscreen on the window's monitor: a frameless window over all of it.
-  void toggleFullscreen() {
+  void toggleFullscreen() override {
     const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
     if ((style & WS_OVERLAPPEDWINDOW) != 0) {
       MONITORINFO monitor{};
@@ -304,15 +251,15 @@ class Win32Window {
   // scanned, handles the messages that came meanwhile, and sleeps on the
   // timer until the frame is due or a message comes.
   void idle(Clock::time_point until) {
-    updateText();
-    if (frameReady_ || exposed_ || screenshotWanted_ || textChanged_) show();
+    core_.update(Clock::now());
+    if (frameReady_ || exposed_ || core_.wantsPicture()) show();
     for (MSG m; PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);) {
       if (m.message == WM_QUIT) machine_->stop(0);
       TranslateMessage(&m);
       DispatchMessageW(&m);
     }
     followPreview();
-    if (const int s = stopSignal(); s != 0) machine_->stop(exitCodeForSignal(s));
+    core_.noticeSignal();
     const auto wait = std::min(until - Clock::now(), Clock::duration(EVENT_WAIT));
     if (wait <= Clock::duration::zero()) return;
     LARGE_INTEGER due;
@@ -325,32 +272,33 @@ class Win32Window {
     frameReady_ = false;
     const bool everything = exposed_ || presenter_.needsEverything();
     exposed_ = false;
-    const bool text = textChanged_;
-    textChanged_ = false;
-    const uint64_t shownBefore = frames_;
-    machine_->present(
+    const bool updated = machine_->present(
         [this](const FrameView& frame) {
-          if (frames_++ == 0) ShowWindow(window_, SW_SHOW);
+          if (core_.picturesShown() == 0) ShowWindow(window_, SW_SHOW);
           presenter_.update(frame, window_);
-          if (!screenshotWanted_) return;
-          shot_.assign(frame.rgb.begin(), frame.rgb.end());
-          shotW_ = frame.width;
-          shotH_ = frame.height;
+          core_.takeIn(frame);
         },
-        everything || screenshotWanted_ || text);
-    if (options_.fps && frames_ != shownBefore) {
-      controls_.frameShown(Clock::now());
-    }
-    if (screenshotWanted_ && !shot_.empty()) {
-      screenshotWanted_ = false;
-      screenshot();
-    }
-    updateTitle();
+        everything || core_.wantsPicture());
+    if (updated) core_.pictureShown(Clock::now());
+    core_.saveScreenshot();
+    core_.updateTitle(Clock::now());
   }
+
+  void setTitle(const std::string& text) override {
+    const std::wstring wide(text.begin(), text.end());  // the title is ASCII
+    SetWindowTextW(window_, wide.c_str());
+  }
+
+  void drawNewLook(const Look& look) override {
+    presenter_.setLook(look);
+    exposed_ = true;
+  }
+
+  bool setText(std::span<const TextBlock> blocks) override { return presenter_.setText(blocks); }
 
   // The user's Pictures folder as Windows knows it, with fishtank\ in it,
   // made when missing; the current directory only when there is none.
-  static std::string picturesFolder() {
+  std::string screenshotDirectory() override {
     PWSTR wide = nullptr;
     std::filesystem::path dir;
     if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &wide)))
@@ -361,31 +309,17 @@ class Win32Window {
     return !dir.empty() && std::filesystem::is_directory(dir, e) ? nameOf(dir) : ".";
   }
 
-  // At 4:3 at the size the window shows it, and as the machine made it.
-  void screenshot() {
-    const RgbPicture picture{shotW_, shotH_, shot_};
-    const Rect shown = presenter_.area();
-    const ScreenshotResult r = shown.w > 0 && shown.h > 0 ? saveScreenshot(picture, picturesFolder(), shown.w, shown.h)
-                                                          : saveScreenshot(picture, picturesFolder());
-    shot_ = {};
-    controls_.screenshotSaved(r, Clock::now());
+  Rect windowArea() override {
+    RECT r{};
+    GetClientRect(window_, &r);
+    return {0, 0, r.right, r.bottom};
   }
 
-  // The title as it should read now; set only when it changes.
-  void updateTitle() {
-    controls_.pauseShown(machine_->pausedAt(), Clock::now());
-    const std::string text = controls_.title(Clock::now());
-    if (text == shownTitle_) return;
-    shownTitle_ = text;
-    const std::wstring wide(text.begin(), text.end());  // the title is ASCII
-    SetWindowTextW(window_, wide.c_str());
-  }
-
-  const Options& options_;
+  // What every window does alike; set up before the machine starts.
+  WindowCore core_;
+  const Options& options_ = core_.options();
   Target target_;
-  RunOutputs outputs_;
   std::vector<HWND> blackWindows_;
-  std::optional<POINT> pointer_;
   RECT parentSize_{};
   HANDLE timer_;
   HWND window_ = nullptr;
@@ -393,17 +327,7 @@ class Win32Window {
   LiveMachine* machine_ = nullptr;
   bool frameReady_ = false;
   bool exposed_ = true;
-  bool screenshotWanted_ = false;
-  uint64_t frames_ = 0;
-  std::vector<uint32_t> shot_;
-  int shotW_ = 0, shotH_ = 0;
   WINDOWPLACEMENT placement_{sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
-  // What the host keys do, the notes on the picture and in the title; the
-  // title last set, and whether the presenter must draw the notes again.
-  WindowControls controls_{Look{options_.scaling, options_.scanlines}};
-  std::string shownTitle_;
-  bool textChanged_ = false;
-  KeyRoute keyRoute_;
 };
 
 }  // namespace
@@ -421,14 +345,13 @@ int runWin32Saver(const SaverArguments& saver) {
     case SaverRun::fullscreen:
     case SaverRun::preview: break;
   }
-  // The show goes on until the user comes back; should it end, so does the
-  // screensaver.
+  // The show goes on until the user comes back.
   const SaverSettings settings = loadSaverSettings();
   Options options;
   options.scaling = settings.scaling;
   options.scanlines = settings.scanlines;
-  options.exitAtEnd = 0;
-  Win32Window window(options, {saver.run, reinterpret_cast<HWND>(static_cast<uintptr_t>(saver.window))});
+  const SaverMode mode = saver.run == SaverRun::preview ? SaverMode::intoWindow : SaverMode::fullscreen;
+  Win32Window window(options, {mode, reinterpret_cast<HWND>(static_cast<uintptr_t>(saver.window))});
   return window.run();
 }
 

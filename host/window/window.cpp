@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,13 +15,9 @@
 #include <vector>
 
 #include "host/files/screenshot.h"
-#include "host/live/key_route.h"
 #include "host/live/live_machine.h"
-#include "host/live/window_controls.h"
+#include "host/live/window_core.h"
 #include "host/options/options.h"
-#include "host/outputs/run_outputs.h"
-#include "host/process/signals.h"
-#include "host/process/test_deadlines.h"
 #include "host/window/gpu_probe.h"
 #include "host/window/presenter.h"
 #include "host/window/saver_target.h"
@@ -38,23 +33,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The window's thread wakes at least this often to notice signals and events.
-constexpr int EVENT_WAIT_MS = 20;
+constexpr int EVENT_WAIT_MS = int(EVENT_WAIT.count());
 // How long a window manager may take to frame the window once it is shown.
 constexpr std::chrono::seconds FRAME_WAIT{2};
-// How far the pointer moves before it ends the fullscreen screensaver: a
-// window that appears under the pointer is told where it is, which is no
-// motion.
-constexpr int SAVER_MOTION = 4;
-// How long after its window is shown the fullscreen screensaver takes no
-// input, as screen lockers do: the pointer's first reports as the window
-// takes the screen, and a hand still on the mouse, do not end it.
-constexpr std::chrono::milliseconds SAVER_GRACE{2000};
 
-class Window {
+class Window : private WindowPlatform {
  public:
-  Window(const Options& options, const SaverTarget& saver, const SaverRules& rules, Clock::time_point processStart)
-      : options_(options), rules_(rules), processStart_(processStart), outputs_(options) {
+  Window(const Options& options, const SaverTarget& saver, Clock::time_point processStart)
+      : core_(options, saver.mode, *this), processStart_(processStart) {
     if (!rules_.ownsWindow) foreign_ = findForeignWindow(saver.window);
   }
 
@@ -84,11 +70,8 @@ class Window {
       return EXIT_NO_DISPLAY;
     }
     onDisplayLost([this] { displayLost(); });
-    if (std::string e = outputs_.start(); !e.empty()) {
-      std::fprintf(stderr, "fishtank: %s\n", e.c_str());
-      return EXIT_USAGE;
-    }
-    LiveMachine machine(options_, outputs_, [this] {
+    if (const int code = core_.startOutputs(); code != 0) return code;
+    LiveMachine machine(options_, core_.outputs(), [this] {
       {
         std::lock_guard lock(wakeMutex_);
         woken_ = true;
@@ -96,6 +79,7 @@ class Window {
       wake_.notify_one();
     });
     machine_ = &machine;
+    core_.setMachine(&machine);
     if (presenter_->waitsForDisplay()) {
       // The machine keeps its own time while presenting waits for the display:
       // on this thread, each wait would make the next frame start late.
@@ -105,15 +89,9 @@ class Window {
       // One thread: between frames the window shows the last one and handles its events.
       machine.runHere([this](Clock::time_point until) { idle(until); });
     }
-    int code = machine.join();
-    const std::string error = outputs_.finish();
-    // A signal while the files were being finished ends the run as one during it.
-    if (const int s = stopSignal(); s != 0) code = codeForSignal(s);
-    if (!error.empty()) {
-      std::fprintf(stderr, "fishtank: %s\n", error.c_str());
-      code = EXIT_OUTPUT_FAILED;
-    }
+    const int code = core_.finish(machine);
     if (options_.stats) stats_.print(machine.stats(), processStart_, presenter_->name());
+    core_.setMachine(nullptr);
     machine_ = nullptr;
     return code;
   }
@@ -126,7 +104,7 @@ class Window {
       machine_->stop(EXIT_OUTPUT_FAILED);
       machine_->join();  // the machine's own thread, if it has one
     }
-    const std::string error = outputs_.finish();
+    const std::string error = core_.outputs().finish();
     std::fprintf(stderr, "fishtank: lost the connection to the display%s%s\n", error.empty() ? "" : "; ",
                  error.c_str());
     std::fflush(stderr);
@@ -151,7 +129,7 @@ class Window {
     // A renderer on the GPU, with vsync; else the window's own surface.
     SDL_Renderer* renderer = gpuRenderer(window_);
     presenter_ = renderer != nullptr ? gpuPresenter(renderer) : surfacePresenter(window_);
-    presenter_->setLook(controls_.look());
+    presenter_->setLook(core_.look());
     if (rules_.coversScreen) SDL_ShowCursor(SDL_DISABLE);
     return "";
   }
@@ -164,7 +142,7 @@ class Window {
     if (window_ == nullptr) return SDL_GetError();
     framed_ = true;
     presenter_ = surfacePresenter(window_);
-    presenter_->setLook(controls_.look());
+    presenter_->setLook(core_.look());
     return "";
   }
 
@@ -185,7 +163,7 @@ class Window {
   // shows the frame just scanned, handles what happened meanwhile, and
   // sleeps. Events wait for the end of a frame, as keys do on the machine.
   void idle(Clock::time_point until) {
-    if (stats_.presentedFrames() == 0 || exposed_ || screenshotWanted_ || textChanged_ || machine_->pausedAt() ||
+    if (stats_.presentedFrames() == 0 || exposed_ || core_.wantsPicture() || machine_->pausedAt() ||
         displaySlots_.due(Clock::now() - processStart_))
       show();  // a frame the display cannot show leaves its changes to the next
     handleEvents();
@@ -209,14 +187,10 @@ class Window {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     fitFrame();
-    updateTitle();
-    updateText();
+    core_.update(Clock::now());
     if (!rules_.ownsWindow && foreignWindowGone()) machine_->stop(0);
-    if (const int s = stopSignal(); s != 0) machine_->stop(codeForSignal(s));
+    core_.noticeSignal();
   }
-
-  // The exit code a stop by this signal gives.
-  int codeForSignal(int s) const { return rules_.sigtermIsSuccess && s == SIGTERM ? 0 : exitCodeForSignal(s); }
 
   // Once the window manager has framed the shown window: smaller if the
   // frame does not fit the usable area. A window still unframed a little
@@ -242,63 +216,62 @@ class Window {
     const bool everything = presenter_->needsEverything();
     // Small enough a callable to need no allocation.
     const bool updated = machine_->present([this, everything](const FrameView& frame) { takeIn(frame, everything); },
-                                           everything || screenshotWanted_ || textChanged_);
+                                           everything || core_.wantsPicture());
     const bool ok = updateOk_;
     if (!updated) {
       if (exposed_ && stats_.presentedFrames() > 0) presenter_->present();
       exposed_ = false;
       return;
     }
-    if (screenshotWanted_) {
-      screenshotWanted_ = false;
-      screenshot(RgbPicture{shotWidth_, shotHeight_, shot_});
-      shot_ = {};
-    }
+    core_.saveScreenshot();
     if (!ok) return;
-    textChanged_ = false;
-    if (stats_.presentedFrames() == 0) {
-      // Only now, at its size and with its first picture; another's window
-      // is its owner's to show.
-      if (rules_.ownsWindow) SDL_ShowWindow(window_);
-      shownAt_ = Clock::now();
-    }
+    // Only now, at its size and with its first picture; another's window is
+    // its owner's to show.
+    if (stats_.presentedFrames() == 0 && rules_.ownsWindow) SDL_ShowWindow(window_);
+    if (stats_.presentedFrames() == 0) shownAt_ = Clock::now();
+    core_.pictureShown(Clock::now());
     stats_.presented(Clock::now());
-    if (options_.fps) controls_.frameShown(Clock::now());
     presenter_->present();
     exposed_ = false;
-    updateTitle();
+    core_.updateTitle(Clock::now());
   }
 
   // While the machine waits: the presenter takes the picture in.
   void takeIn(const FrameView& frame, bool everything) {
     updateOk_ = presenter_->update(frame, everything);
-    takenNumber_ = frame.number;
     stats_.takenIn(frame);
-    if (screenshotWanted_) {
-      shot_.assign(frame.rgb.begin(), frame.rgb.end());
-      shotWidth_ = frame.width;
-      shotHeight_ = frame.height;
-    }
+    core_.takeIn(frame);
   }
 
-  void toggleFullscreen() {
+  // --- what only this window does, for the core ---
+
+  void toggleFullscreen() override {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 
+  void setTitle(const std::string& text) override { SDL_SetWindowTitle(window_, text.c_str()); }
+
+  void drawNewLook(const Look& look) override {
+    presenter_->setLook(look);
+    exposed_ = true;
+  }
+
+  bool setText(std::span<const TextBlock> blocks) override { return presenter_->setText(blocks); }
+
   // Where screenshots go; the current directory named in full, so that a
-  // message says where. The 4:3 one at the size of the 4:3 area the window
-  // shows.
-  void screenshot(const RgbPicture& picture) {
-    std::string dir = screenshotDirectory();
+  // message says where.
+  std::string screenshotDirectory() override {
+    std::string dir = host::screenshotDirectory();
     std::error_code e;
     if (const std::filesystem::path here = std::filesystem::current_path(e); dir == "." && !e) dir = here.string();
-    int outW = 0, outH = 0;
-    SDL_GetWindowSizeInPixels(window_, &outW, &outH);
-    const Rect shown = pictureArea(Scaling::sharp, picture.width, picture.height, outW, outH);
-    const ScreenshotResult r =
-        shown.w > 0 && shown.h > 0 ? saveScreenshot(picture, dir, shown.w, shown.h) : saveScreenshot(picture, dir);
-    controls_.screenshotSaved(r, Clock::now());
+    return dir;
+  }
+
+  Rect windowArea() override {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return {0, 0, w, h};
   }
 
   void handle(const SDL_Event& e) {
@@ -311,73 +284,25 @@ class Window {
           exposed_ = true;
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (rules_.keysReachMachine) key(e.key);
-        if (inputEnds() && e.type == SDL_KEYDOWN) machine_->stop(0);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (inputEnds()) machine_->stop(0);
-        break;
-      case SDL_MOUSEMOTION:
-        if (rules_.anyInputEnds) pointerMoved(e.motion.x, e.motion.y);
-        break;
+      case SDL_KEYUP: key(e.key); break;
+      case SDL_MOUSEBUTTONDOWN: core_.clicked(); break;
+      case SDL_MOUSEMOTION: core_.pointerMoved(e.motion.x, e.motion.y); break;
       default: break;
     }
   }
 
-  // Input ends the run: in a screensaver that any input ends, once the grace
-  // after its window was shown is over.
-  bool inputEnds() const {
-    return rules_.anyInputEnds && stats_.presentedFrames() > 0 && Clock::now() - shownAt_ >= saverGrace_;
-  }
-
-  // The last position told before the grace is over is where the pointer
-  // was; moving on from it ends the screensaver.
-  void pointerMoved(int x, int y) {
-    if (!pointer_ || !inputEnds()) pointer_ = SDL_Point{x, y};
-    if (std::abs(x - pointer_->x) + std::abs(y - pointer_->y) >= SAVER_MOTION) machine_->stop(0);
-  }
-
+  // A key that is neither the PC keyboard's nor one of the window's does
+  // nothing.
   void key(const SDL_KeyboardEvent& k) {
-    const SDL_Scancode code = k.keysym.scancode;
-    const bool down = k.type == SDL_KEYDOWN;
-    const HostKey host = down ? hostKey(code, k.keysym.mod, machine_->pausedAt().has_value()) : HostKey::none;
-    const std::vector<uint8_t> codes = setOneCodes(code, !down);
-    hostKeyPressed(keyRoute_.key(*machine_, uint32_t(code), down, k.repeat != 0, host, codes));
+    const std::optional<ScanCode> code = scanCodeOf(k.keysym.scancode);
+    const KeyModifiers held{(k.keysym.mod & KMOD_ALT) != 0, (k.keysym.mod & KMOD_SHIFT) != 0};
+    if (code) core_.key(*code, k.type == SDL_KEYDOWN, k.repeat != 0, held);
   }
 
-  void hostKeyPressed(HostKey key) {
-    switch (controls_.pressed(key, *machine_, Clock::now())) {
-      case WindowControls::WindowDoes::toggleFullscreen: toggleFullscreen(); break;
-      case WindowControls::WindowDoes::takeScreenshot: screenshotWanted_ = true; break;  // with the next picture
-      case WindowControls::WindowDoes::drawNewLook:
-        presenter_->setLook(controls_.look());  // drawn again the new way, even while paused
-        exposed_ = true;
-        break;
-      case WindowControls::WindowDoes::nothing: break;
-    }
-  }
-
-  // The messages on the picture as they should look now; drawn again when
-  // they change. Once the program has ended, its window says how to close it.
-  void updateText() {
-    if (machine_->programEnded() && rules_.keysReachMachine) controls_.programEnded(Clock::now());
-    if (presenter_->setText(controls_.messages().blocks(Clock::now()))) textChanged_ = true;
-  }
-
-  // The title as it should read now; set only when it changes.
-  void updateTitle() {
-    const std::optional<uint64_t> paused = machine_->pausedAt();
-    if (!paused || takenNumber_ == *paused) controls_.pauseShown(paused, Clock::now());
-    const std::string text = controls_.title(Clock::now());
-    if (text == shownTitle_) return;
-    shownTitle_ = text;
-    if (rules_.titled) SDL_SetWindowTitle(window_, text.c_str());
-  }
-
-  // Set before the machine starts, then only read.
-  const Options& options_;
-  const SaverRules rules_;
+  // What every window does alike; set up before the machine starts.
+  WindowCore core_;
+  const Options& options_ = core_.options();
+  const SaverRules& rules_ = core_.rules();
   const Clock::time_point processStart_;
 
   // The machine's thread, through the machine's frameReady, wakes the loop;
@@ -389,7 +314,6 @@ class Window {
   // The rest is this thread's, the one that runs run(): SDL's, and the
   // machine's too when the machine runs here. takeIn() runs on it with the
   // machine's lock held.
-  RunOutputs outputs_;
   ForeignWindow foreign_;
   LiveMachine* machine_ = nullptr;
   SDL_Window* window_ = nullptr;
@@ -401,22 +325,9 @@ class Window {
   int scale_ = 1;
   bool framed_ = false;
   Clock::time_point shownAt_{};
-  // The picture: shown again when exposed, taken in, kept for a screenshot.
+  // The picture: shown again when exposed, taken in.
   bool exposed_ = false;
   bool updateOk_ = false;
-  uint64_t takenNumber_ = 0;
-  bool screenshotWanted_ = false;
-  std::vector<uint32_t> shot_;
-  int shotWidth_ = 0, shotHeight_ = 0;
-  // What the host keys do, the notes on the picture and in the title; the
-  // title last set, and whether the presenter must draw the notes again.
-  WindowControls controls_{Look{options_.scaling, options_.scanlines}};
-  std::string shownTitle_ = "fishtank";
-  bool textChanged_ = false;
-  // Input.
-  std::optional<SDL_Point> pointer_;  // where the pointer was when the grace ended
-  const std::chrono::milliseconds saverGrace_ = testScaled(SAVER_GRACE);
-  KeyRoute keyRoute_;
 };
 
 }  // namespace
@@ -427,10 +338,7 @@ int runWindow(const Options& options, Clock::time_point processStart) {
     std::fprintf(stderr, "fishtank: %s\n", saver.error.c_str());
     return EXIT_USAGE;
   }
-  const SaverRules rules = saverRules(saver.mode);
-  Options run = options;
-  if (rules.endsWithShow) run.exitAtEnd = 0;
-  Window window(run, saver, rules, processStart);
+  Window window(options, saver, processStart);
   return window.run();
 }
 

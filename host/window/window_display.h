@@ -6,12 +6,9 @@
 #include <string>
 
 #include "host/picture/rect.h"
+#include "host/picture/scaling.h"
 
 namespace host {
-
-// The 4:3 picture at scale 1.
-inline constexpr int BASE_WIDTH = 640;
-inline constexpr int BASE_HEIGHT = 480;
 
 // Starts SDL's video on the display the environment names. Empty once it is
 // up, else why no window can be shown, in words for one line ("cannot

@@ -338,10 +338,11 @@ test_saver_preview() {
 }
 
 # "/s": over the whole screen; a 1-pixel move of the pointer does not end
-# it, a large one does; so does a key. "-S" is "/s" too.
+# it, a large one does; so does a key. "-S" is "/s" too. Its grace at the
+# start, a tenth here, is over before the tests move or press anything.
 test_saver_fullscreen() {
   xdotool mousemove 600 500
-  "$WINE" "$scr" /s > /dev/null 2>&1 &
+  FISHTANK_TEST_DEADLINE_DIVISOR=10 "$WINE" "$scr" /s > /dev/null 2>&1 &
   pid=$!
   if ! id=$(window_of_class fishtank.scr) || ! has_geometry "$id" 1280x1024+0+0; then
     kill "$pid" 2> /dev/null || true
@@ -354,14 +355,41 @@ test_saver_fullscreen() {
   xdotool mousemove_relative 40 30
   wait_ended "$pid" 10
   moved=$ended
-  "$WINE" "$scr" -S > /dev/null 2>&1 &
+  FISHTANK_TEST_DEADLINE_DIVISOR=10 "$WINE" "$scr" -S > /dev/null 2>&1 &
   pid=$!
-  window_of_class fishtank.scr > /dev/null && xdotool windowfocus --sync "$(window_of_class fishtank.scr)" key a
+  if id=$(window_of_class fishtank.scr); then
+    sleep 0.5
+    xdotool windowfocus --sync "$id" key a
+  fi
   wait_ended "$pid" 10
   if [ "$small" = kept ] && [ "$moved" = 0 ] && [ "$ended" = 0 ]; then
     ok "saver fullscreen: over the screen; a 1-pixel move keeps it, a large one ends it, and so does a key"
   else
     fail "saver fullscreen" "after 1 pixel: $small; after a large move: $moved; after a key: $ended"
+  fi
+}
+
+# What the pointer and the keys do in the first 2 seconds after "/s" shows
+# ends nothing, as in the Linux screensaver: a move and a key as soon as the
+# window is there are let pass, a move after the grace ends it.
+test_saver_grace() {
+  xdotool mousemove 600 500
+  "$WINE" "$scr" /s > /dev/null 2>&1 &
+  pid=$!
+  if ! id=$(window_of_class fishtank.scr); then
+    kill "$pid" 2> /dev/null || true
+    fail "saver grace" "no window over the screen"
+    return
+  fi
+  xdotool mousemove_relative 40 30 key --window "$id" a
+  sleep 2.5
+  kill -0 "$pid" 2> /dev/null && early=kept || early=ended
+  xdotool mousemove_relative -- -40 -30
+  wait_ended "$pid" 10
+  if [ "$early" = kept ] && [ "$ended" = 0 ]; then
+    ok "saver grace: a move and a key as the window shows are let pass; a move after 2 seconds ends it"
+  else
+    fail "saver grace" "after a move and a key at once: $early; after a move 2.5 s later: $ended"
   fi
 }
 
@@ -507,6 +535,6 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture names record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture names record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_grace saver_settings saver_uses_settings}; do "test_$t"; done
 [ "$failures" -le 76 ] || failures=76
 exit "$failures"
