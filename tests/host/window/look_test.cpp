@@ -301,9 +301,11 @@ TEST_F(HostWindowPause, PauseHoldsTheFrameAndAStepShowsTheNext) {
   EXPECT_EQ(waitForTitle(x, w, is("fishtank - paused at frame " + at)), "fishtank - paused at frame " + at);
   // The picture as it is between the bars; the messages at its bottom left.
   const host::Rect picture{0, 40, 640, 400}, window43{0, 0, 640, 480};
-  const auto saying = [&](const host::Rect& note) {
+  // The picture once the note has this much ink: a note over another's
+  // place has the other's ink at first.
+  const auto saying = [&](const host::Rect& note, int ink = 1) {
     Picture p;
-    for (int i = 0; i < 100 && host_test::inkIn(p = shown(w), note) == 0; ++i)
+    for (int i = 0; i < 100 && host_test::inkIn(p = shown(w), note) < ink; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return p;
   };
@@ -330,7 +332,7 @@ TEST_F(HostWindowPause, PauseHoldsTheFrameAndAStepShowsTheNext) {
       host_test::messageRect({"keys:", "Esc ends the aquarium", "P or Pause pauses", ". steps", "F2 scaling",
                               "F3 scanlines", "F11 or Alt+Enter fullscreen", "F12 screenshot", "F1 or ? these keys"},
                              picture);
-  EXPECT_GT(host_test::inkIn(saying(keysNote), keysNote), 9 * 100);
+  EXPECT_GT(host_test::inkIn(saying(keysNote, 9 * 100 + 1), keysNote), 9 * 100);
   press(x, w, XK_F1);
   EXPECT_EQ(waitForTitle(x, w, is("fishtank - paused at frame " + after)), "fishtank - paused at frame " + after);
   // Sharp fills the 4:3 window: the rows of the bars show the picture too.
