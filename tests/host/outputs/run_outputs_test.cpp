@@ -1,10 +1,11 @@
 // How a run's outputs start and end it, alike in every host.
+#include "host/outputs/run_outputs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host/options/options.h"
-#include "host/outputs/run_outputs.h"
 #include "host/process/exit_codes.h"
 
 namespace {
