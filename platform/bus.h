@@ -26,7 +26,7 @@ class Bus {
   bool interruptsEnabled() const { return pc_.interruptsEnabled(); }
   void cli() { pc_.cli(); }
   void sti() { pc_.sti(); }
-  Vga& vga() { return pc_.vga(); }
+  Vga& vga() { return pc_.vga_; }
 
   void biosSetMode(uint8_t mode) { pc_.biosSetMode(mode); }
   uint8_t biosDisplayCombination() { return pc_.biosDisplayCombination(); }

@@ -88,8 +88,8 @@ class VirtualPc {
   Ticks now() const { return epoch_ + now_; }
   // When the display frame now running ends and the next one begins.
   Ticks frameEnds() const { return vga_.frameEnd(); }
-  Vga& vga() { return vga_; }
-  Pit& pit() { return pit_; }
+  const Vga& vga() const { return vga_; }
+  const Pit& pit() const { return pit_; }
   // When the timer's output next rises.
   Ticks nextTimerFire() const { return epoch_ + pit_.nextFire(); }
   bool interruptsEnabled() const { return interruptFlag_; }
@@ -101,6 +101,9 @@ class VirtualPc {
 
  private:
   friend class Bus;
+  // The tests' way to plant a device's state directly (tests/machine_access.h);
+  // no host has one.
+  friend struct TestAccess;
 
   // --- the operations behind pc::, reached through Bus (bus.h) -------------
   // Inline for the two ports of every timer tick, the input status register

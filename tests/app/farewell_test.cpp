@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/texts.h"
+#include "machine_access.h"
 #include "platform/virtual_pc.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct RegisterNine : vpc::FrameObserver {
   std::vector<uint8_t> atFrame;  // by frame number
   bool textScreenBlank = true;
   vpc::Capture frameBegins(VirtualPc& pc, uint64_t n) override {
-    if (n == 1 && modeSetLeaves) pc.vga().setCrtc(vpc::CRTC_MAX_SCAN_LINE, *modeSetLeaves);
+    if (n == 1 && modeSetLeaves) vpc::TestAccess::vga(pc).setCrtc(vpc::CRTC_MAX_SCAN_LINE, *modeSetLeaves);
     atFrame.resize(n + 1);
     atFrame[n] = pc.vga().crtc(vpc::CRTC_MAX_SCAN_LINE);
     for (size_t i = 0; i < pc.vga().textMemory().size(); i += 2)

@@ -9,6 +9,7 @@
 #include "assets/palette.h"
 #include "gfx/layers.h"
 #include "gfx/raster_timer.h"
+#include "machine_access.h"
 #include "platform/bus.h"
 #include "platform/pc.h"
 #include "platform/virtual_pc.h"
@@ -56,7 +57,7 @@ struct GfxRasterTimer : ::testing::Test {
     gfx::rasterTimer = {};
     pc.setObserver(&observer);
     pc::setVideoMode(0x13);
-    auto& vram = pc.vga().graphicsMemory;
+    auto& vram = vpc::TestAccess::vga(pc).graphicsMemory;
     std::fill(vram.begin() + 32000, vram.begin() + 64000, gfx::WATER_BIT);
     pc::writeDac(0, assets::PALETTE);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "machine_access.h"
 #include "platform/bus.h"
 #include "platform/pc.h"
 #include "platform/virtual_pc.h"
@@ -356,13 +357,13 @@ TEST(PlatformVga, ModeSetClearsMemoryAndSwitchesAtARetrace) {
   VirtualPc pc;
   VirtualPc::Scope scope(pc);
   EXPECT_EQ(pc.vga().mode(), 0x03) << "the machine starts in text mode, as DOS leaves it";
-  pc.vga().graphicsMemory[123] = 7;
+  vpc::TestAccess::vga(pc).graphicsMemory[123] = 7;
   pc::setVideoMode(0x13);
   EXPECT_EQ(pc.vga().mode(), 0x13);
   EXPECT_EQ(pc.vga().graphicsMemory[123], 0);
   EXPECT_TRUE(pc.now() == pc.vga().frameStart());  // it returns as the new mode's first frame begins
   EXPECT_EQ(pc.vga().frameNumber(), 1u);
-  pc.vga().changeText(pc.now())[0] = 'X';
+  vpc::TestAccess::vga(pc).changeText(pc.now())[0] = 'X';
   pc::setVideoMode(0x03);
   EXPECT_EQ(pc.vga().textMemory()[0], ' ');
   EXPECT_EQ(pc::readMaxScanLine(), 0x4F);
