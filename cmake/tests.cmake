@@ -49,17 +49,22 @@ foreach(folder ${folders})
   endif()
   get_filename_component(room ${folder} NAME)
   if(folder MATCHES "^host/")
+    get_property(left_out GLOBAL PROPERTY FISHTANK_ROOM_LEFT_OUT_${folder})
     if(TARGET fishtank_host_${room})
       fishtank_room_tests(${room} ${folder})
-    elseif(NOT room IN_LIST FISHTANK_ROOMS_LEFT_OUT)
+    elseif(NOT left_out)
       message(FATAL_ERROR "tests/${folder}/ holds tests of host/${room}, which is no room of the host")
     endif()
-  elseif(room MATCHES "^(app|assets|gfx|scene|text|platform|dist)$")
+  elseif(room IN_LIST FISHTANK_INTRO_ROOMS OR room MATCHES "^(platform|dist)$")
     fishtank_room_tests(${room} ${folder})
   else()
     message(FATAL_ERROR "tests/${folder}/ holds tests of ${room}, which is no room")
   endif()
 endforeach()
+
+# The rooms' include rule as this build applies it (cmake/rooms.cmake).
+add_test(NAME Rooms.PlantedIncludesAreRefused COMMAND sh ${FISHTANK_TESTS_DIR}/cmake/room_includes.sh ${PROJECT_BINARY_DIR})
+set_tests_properties(Rooms.PlantedIncludesAreRefused PROPERTIES LABELS cmake)
 
 # The browser page in headless Chromium and Firefox, once tools/build/web.sh
 # has built it; skipped before. Alone, so that its pacing is measured on a

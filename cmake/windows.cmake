@@ -1,26 +1,15 @@
-# The Windows program, cross-built by tools/build/windows.sh: the rooms of the
-# Linux program with the files of their win32/ folders, zlib for the PNG
-# files' deflate, and no SDL. Included by CMakeLists.txt after the portable
-# rooms.
+# The Windows program, cross-built by tools/build/windows.sh: the rooms of
+# CMakeLists.txt with the files of their win32/ folders, zlib for the PNG
+# files' deflate, GDI for the window, and no SDL.
 # The wide command line (CommandLineToArgvW).
 target_link_libraries(fishtank_host_process PRIVATE shell32)
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
-fishtank_host_room(files USES picture process)
-fishtank_host_room(outputs USES files options run picture process)
 target_link_libraries(fishtank_host_files PRIVATE ZLIB::ZLIB bcrypt)
-fishtank_host_room(headless USES outputs files options run picture process)
 target_link_libraries(fishtank_host_headless PRIVATE psapi)
-fishtank_host_room(live USES outputs files options run picture process)
 # The window: GDI, and the system's timer at 1 ms where it has no
 # high-resolution waitable timer.
-fishtank_host_room(win32 USES live outputs files options run picture process)
 target_link_libraries(fishtank_host_win32 PRIVATE gdi32 winmm advapi32 shell32 ole32 uuid)
-fishtank_host_room(cli ENTRY main.cpp USES win32 headless outputs files options run picture process
-                   LEFT_OUT window)
-target_compile_definitions(fishtank_host_cli PUBLIC FISHTANK_VERSION="${PROJECT_VERSION}")
-add_dependencies(fishtank_host_cli fishtank_revision)
-target_include_directories(fishtank_host_cli PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 
 # The icon, drawn under Wine by the build's own icon tool, and the version,
 # in the resources both programs carry (dist/windows/fishtank.rc.in).
