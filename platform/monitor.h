@@ -9,10 +9,11 @@
 // present ones, and draws only the dots whose index or colour differs. The
 // memory is compared as the beam scans it, so anyone may write it at any
 // time; a row's comparison is reused only while the beam scans on without a
-// pause, in which nothing else runs. A row is kept once for its two lines: a line on which that would not be exact
-// (memory changed between the row's two lines, or between a pixel's two dots)
-// is marked uncertain and drawn in full by the next frame. In text mode a
-// frame in which nothing it shows has changed is not drawn at all.
+// pause, in which nothing else runs. A row is kept once for its two lines: a
+// line on which that would not be exact (memory changed between the row's
+// two lines, or between a pixel's two dots) is marked uncertain and drawn in
+// full by the next frame. In text mode a frame in which nothing it shows has
+// changed is not drawn at all.
 #pragma once
 
 #include <array>

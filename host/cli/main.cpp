@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         return usageError(e);
       if (std::string e = host::exportArtSheet(options.exportArt); !e.empty()) {
         std::fprintf(stderr, "fishtank: %s\n", e.c_str());
-        return 1;
+        return host::EXIT_OUTPUT_FAILED;
       }
       return 0;
     }
@@ -87,6 +87,6 @@ int main(int argc, char** argv) {
 #else
   (void)processStart;
   std::fprintf(stderr, "fishtank: this build has no window; use --headless\n");
-  return 1;
+  return host::EXIT_NO_DISPLAY;
 #endif
 }

@@ -90,15 +90,7 @@ def pelvic_mask(x, y):
 
 def anal_mask(x, y):
     """The small fin under the belly near the tail."""
-    for start, end, depth in ((4.0, 7.5, 2.6),):
-        if start <= x <= end:
-            a = BACK if x > 0 else FRONT
-            bottom = HALF_HEIGHT * math.sqrt(max(0.0, 1 - (x / a) ** 2))
-            s = (x - start) / (end - start)
-            depth_here = depth * math.sin(math.pi * min(1.0, s * 1.2)) ** 0.6
-            if bottom - 0.8 <= y <= bottom + depth_here:
-                return (y - bottom) / 3.0
-    return None
+    return belly_fin(x, y, 4.0, 7.5, 2.6)
 
 
 def fins():
