@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <numeric>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace scene {
 namespace {
@@ -44,6 +47,51 @@ void moveLine(uint16_t x, uint16_t d, uint16_t last) {
   }
 }
 
+#if defined(__SSE2__)
+// The sixteen columns from x at once, row by row over the rows their lines
+// span, giving each pixel what moveLine gives it: a column whose line
+// rises sets rows d..last, one that sinks sets row d and clears rows
+// last..d - 1, one that stays writes nothing. Depths and rows below
+// TABULATED_AMPLITUDES fit a signed byte, and -1 stands for no row.
+void moveSixteenShallowLines(uint8_t* screen, uint8_t* back, uint16_t x, const uint8_t* depths, uint16_t* lastDepth) {
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depths));
+  __m128i* const lastWords = reinterpret_cast<__m128i*>(lastDepth);
+  const __m128i last = _mm_packus_epi16(_mm_loadu_si128(lastWords), _mm_loadu_si128(lastWords + 1));
+  const __m128i stays = _mm_cmpeq_epi8(d, last);
+  if (_mm_movemask_epi8(stays) == 0xFFFF) return;
+  _mm_storeu_si128(lastWords, _mm_unpacklo_epi8(d, _mm_setzero_si128()));
+  _mm_storeu_si128(lastWords + 1, _mm_unpackhi_epi8(d, _mm_setzero_si128()));
+  const __m128i sinks = _mm_cmpgt_epi8(d, last);
+  const __m128i setTo = _mm_or_si128(_mm_max_epu8(d, last), stays);  // rows d..setTo are set
+  // Rows last..clearTo are cleared.
+  const __m128i clearTo = _mm_or_si128(_mm_sub_epi8(d, _mm_set1_epi8(1)), _mm_cmpeq_epi8(sinks, _mm_setzero_si128()));
+  const auto across = [](__m128i v, auto pick) {
+    v = pick(v, _mm_srli_si128(v, 8));
+    v = pick(v, _mm_srli_si128(v, 4));
+    v = pick(v, _mm_srli_si128(v, 2));
+    v = pick(v, _mm_srli_si128(v, 1));
+    return uint32_t(_mm_cvtsi128_si32(v) & 0xFF);
+  };
+  const uint32_t top = across(_mm_min_epu8(d, last), [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); });
+  const uint32_t bottom = across(_mm_max_epu8(d, last), [](__m128i a, __m128i b) { return _mm_max_epu8(a, b); });
+  const __m128i waterBit = _mm_set1_epi8(char(gfx::WATER_BIT));
+  const uint32_t first = gfx::SCREEN_WIDTH * (WATER_TOP_ROW + top) + x;
+  uint8_t* s = screen + first;
+  uint8_t* b = back + first;
+  __m128i r = _mm_set1_epi8(char(top));
+  for (uint32_t row = top; row <= bottom; ++row, s += gfx::SCREEN_WIDTH, b += gfx::SCREEN_WIDTH) {
+    const __m128i set = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi8(d, r), _mm_cmpgt_epi8(r, setTo)), waterBit);
+    const __m128i clear = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi8(last, r), _mm_cmpgt_epi8(r, clearTo)), waterBit);
+    const auto apply = [set, clear](uint8_t* p) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_andnot_si128(clear, _mm_or_si128(v, set)));
+    };
+    apply(s);
+    apply(b);
+    r = _mm_add_epi8(r, _mm_set1_epi8(1));
+  }
+}
+#else
 // The same for depths below TABULATED_AMPLITUDES, whose rows lie well inside
 // the window, in the surfaces at `screen` and `back`.
 void moveShallowLine(uint8_t* screen, uint8_t* back, uint16_t x, uint16_t d, uint16_t last) {
@@ -64,6 +112,7 @@ void moveShallowLine(uint8_t* screen, uint8_t* back, uint16_t x, uint16_t d, uin
     back[o] &= uint8_t(~gfx::WATER_BIT);
   }
 }
+#endif
 
 // True when the present amplitude and every last depth lie within the table.
 bool shallowWave(const WaterSurface& w) {
@@ -91,12 +140,16 @@ void updateWater() {
     const uint8_t* depths = WAVE_DEPTHS[w.swellAmplitude].data() + uint8_t(w.wavePhase + 1);
     uint8_t* const screen = gfx::screen.base;
     uint8_t* const back = gfx::backBuffer.base;
+#if defined(__SSE2__)
+    for (uint16_t x = 0; x < 320; x += 16) moveSixteenShallowLines(screen, back, x, depths + x, w.lastDepth.data() + x);
+#else
     for (uint16_t x = 0; x < 320; ++x) {
       const uint16_t d = depths[x];
       const uint16_t last = w.lastDepth[x];
       if (d != last) moveShallowLine(screen, back, x, d, last);
       w.lastDepth[x] = d;
     }
+#endif
   } else {
     for (uint16_t x = 0; x < 320; ++x) {
       const uint16_t d = surfaceDepth(x);
