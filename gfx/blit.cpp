@@ -10,15 +10,8 @@ void blitOverBackground(const assets::SpriteFrame& frame, uint16_t destination) 
   const uint16_t height = frame.height;
   if (rowsInsideSheet(frame.sheetOffset, width, height) && rowsInsideWindow(destination, width, height)) {
     // Every sprite of the aquarium: no offset of the rectangle wraps.
-    const uint8_t* picture = assets::ART_SHEET.data() + frame.sheetOffset;
-    uint8_t* out = screen.base + destination;
-    const uint8_t* background = backBuffer.base + destination;
-    for (uint16_t r = 0; r < height; ++r) {
-      orRow(out, picture, background, width);
-      picture += assets::SHEET_WIDTH;
-      out += SCREEN_WIDTH;
-      background += SCREEN_WIDTH;
-    }
+    orRows(screen.base + destination, assets::ART_SHEET.data() + frame.sheetOffset, backBuffer.base + destination,
+           width, height);
     return;
   }
   for (uint16_t r = 0; r < height; ++r) {

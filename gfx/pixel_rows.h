@@ -36,23 +36,42 @@ constexpr bool rowsInsideSheet(uint32_t offset, uint32_t width, uint32_t rows) {
   return rows == 0 || offset + uint32_t(assets::SHEET_WIDTH) * (rows - 1) + width <= uint32_t(assets::ART_SHEET_BYTES);
 }
 
+// out[at + i] = picture[at + i] | background[at + i] for i < PIXEL_CHUNK.
+inline void orChunk(uint8_t* out, const uint8_t* picture, const uint8_t* background, size_t at) {
+  PixelChunk v = loadChunk(picture + at);
+  const PixelChunk b = loadChunk(background + at);
+  for (size_t i = 0; i < PIXEL_CHUNK; ++i) v[i] |= b[i];
+  storeChunk(out + at, v);
+}
+
 // out[i] = picture[i] | background[i] for i < width. The last chunk ends at
 // the row's end and may overlap the one before: ORing again gives the same
 // bytes, even where out is the background.
 inline void orRow(uint8_t* out, const uint8_t* picture, const uint8_t* background, size_t width) {
-  const auto chunk = [&](size_t at) {
-    PixelChunk v = loadChunk(picture + at);
-    const PixelChunk b = loadChunk(background + at);
-    for (size_t i = 0; i < PIXEL_CHUNK; ++i) v[i] |= b[i];
-    storeChunk(out + at, v);
-  };
   if (width < PIXEL_CHUNK) {
     for (size_t i = 0; i < width; ++i) out[i] = uint8_t(picture[i] | background[i]);
     return;
   }
-  chunk(0);
-  for (size_t at = PIXEL_CHUNK; at + PIXEL_CHUNK < width; at += PIXEL_CHUNK) chunk(at);
-  chunk(width - PIXEL_CHUNK);
+  orChunk(out, picture, background, 0);
+  for (size_t at = PIXEL_CHUNK; at + PIXEL_CHUNK < width; at += PIXEL_CHUNK) orChunk(out, picture, background, at);
+  orChunk(out, picture, background, width - PIXEL_CHUNK);
+}
+
+// orRow for `rows` rows, SCREEN_WIDTH apart in out and background and
+// SHEET_WIDTH apart in picture. Rows of 17 to 32 pixels, as every sprite of
+// the aquarium has, are two chunks each, the second ending at the row's end,
+// with no test of the width in the rows.
+inline void orRows(uint8_t* out, const uint8_t* picture, const uint8_t* background, size_t width, size_t rows) {
+  if (width > PIXEL_CHUNK && width <= 2 * PIXEL_CHUNK) {
+    const size_t second = width - PIXEL_CHUNK;
+    for (size_t o = 0, p = 0; o < rows * SCREEN_WIDTH; o += SCREEN_WIDTH, p += assets::SHEET_WIDTH) {
+      orChunk(out + o, picture + p, background + o, 0);
+      orChunk(out + o, picture + p, background + o, second);
+    }
+    return;
+  }
+  for (size_t r = 0; r < rows; ++r)
+    orRow(out + r * SCREEN_WIDTH, picture + r * assets::SHEET_WIDTH, background + r * SCREEN_WIDTH, width);
 }
 
 }  // namespace gfx

@@ -139,6 +139,7 @@ TEST_F(GfxSurfaces, BlitOverBackgroundWritesExactlyTheRectangle) {
       {assets::JELLYFISH_FRAMES[10], 320 * 90 + 7},                           // rows run on across the sheet's edge
       {{5, 17, 4}, 320 * 20 + 300},                                           // 34 wide
       {{40, 8, 3}, 320 * 3},                                                  // 16 wide
+      {{700, 9, 5}, 320 * 60 + 3},                                            // 18 wide: two chunks
       {{330, 3, 5}, 320 * 7 + 1},                                             // 6 wide
       {assets::CRAB_FRAMES[1], 0xFFFF - 40},                                  // wraps at 64 KiB
       {assets::CRAB_FRAMES[2], uint16_t(0x10000 - 320 * 10 - 32)},            // its last row ends at the window's end
