@@ -141,7 +141,9 @@ void VirtualPc::callTimerHandler() {
   if (const pc::InterruptHandler handler = vectors_[8]) handler();
   interruptFlag_ = true;
   inHandler_ = false;
-  refreshQuiet();
+  // What refreshQuiet() gives out of a handler with the interrupt flag set
+  // and the shortcuts on.
+  quietUntil_ = (pic_.requests() & ~pic_.mask()) == 0 && !vga_.capturing() ? nextEvent_ : 0;
 }
 
 void VirtualPc::enterService() {
@@ -217,18 +219,20 @@ void VirtualPc::pollRetrace(bool want) {
       // As advanceTo would process it; its interrupt, when it is the one to
       // take, goes straight to its handler.
       now_ = fire;
-      timerFires();
+      pit_.fired();
       nextEvent_ = std::min(pit_.nextFire(), vga_.frameLength());
       if (inHandler_) {
+        pic_.raise(0);
         refreshQuiet();
         continue;
       }
       if (vga_.capturing()) vga_.scanTo(now());
       if (interruptFlag_ && pic_.takesTimerRequest()) {
-        callTimerHandler();
+        callTimerHandler();                         // its acceptance takes back the request it would raise
         if (quietUntil_ == 0) serviceInterrupts();  // else nothing waits
         continue;
       }
+      pic_.raise(0);
       refreshQuiet();
     } else {
       advanceTo(std::max(now_, std::min(edge, nextEvent())));
