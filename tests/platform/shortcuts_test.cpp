@@ -4,6 +4,7 @@
 // scheduler: random programs give the same results at the same instants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -68,7 +69,8 @@ void busyHandler() {
 void forgetfulHandler() { pc::inVerticalRetrace(); }
 constexpr std::array<pc::InterruptHandler, 3> HANDLERS = {gfx::rasterTick, busyHandler, forgetfulHandler};
 
-// A program of `steps` random operations from `seed`; the same seed gives the
+// A program of `steps` random operations from `seed` (port accesses, waits,
+// jumps in time, writes to the screen); the same seed gives the
 // same program whatever the machine answers.
 Trace run(uint32_t seed, int steps, bool shortcuts) {
   gfx::rasterTimer = {};
@@ -83,8 +85,10 @@ Trace run(uint32_t seed, int steps, bool shortcuts) {
   pc::setVideoMode(0x13);
   vpc::Bus bus(pc);
   for (int i = 0; i < steps; ++i) {
-    switch (dice() % 13) {
-      case 0: trace.note(pc::inVerticalRetrace()); break;
+    switch (dice() % 14) {
+      case 0:  // a loop of status reads, up to more than a frame's active lines
+        for (uint32_t n = 1 + dice() % 2000; n > 0; --n) trace.note(pc::inVerticalRetrace());
+        break;
       case 1:
       case 2: pc::waitVerticalRetrace(); break;
       case 3: {
@@ -105,6 +109,11 @@ Trace run(uint32_t seed, int steps, bool shortcuts) {
       case 9: bus.advanceTo(pc.now() + Ticks(dice() % 4000) * vpc::UNITS_PER_MICROSECOND); break;
       case 10: trace.note(pc::readKeyboardPort()); break;
       case 11: pc.keyboardEvent(uint8_t(dice())); break;
+      case 12: {  // the whole screen anew: a kept frame shows it from where the beam is now
+        const pc::SegmentWindow screen = pc::screen();
+        std::fill(screen.begin(), screen.end(), uint8_t(dice()));
+        break;
+      }
       default: pc::setOverscanColour(uint8_t(dice())); break;
     }
     trace.noteTime(pc.now());
