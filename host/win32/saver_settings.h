@@ -1,6 +1,7 @@
 // The screensaver's settings, under HKCU\Software\fishtank: "Scaling"
 // (sharp, integer or nearest) and "Scanlines" (0 or 1). The settings
-// dialog writes them; the screensaver and its preview read them.
+// dialog (saver_dialog.h) writes them; the screensaver and its preview
+// read them.
 #pragma once
 
 #include <windows.h>
@@ -18,9 +19,5 @@ struct SaverSettings {
 SaverSettings loadSaverSettings();
 // False when the registry refused.
 bool storeSaverSettings(const SaverSettings& settings);
-
-// The settings dialog, owned by `owner` (or none); stores what the user
-// chose with OK. The process's exit code.
-int runSaverSettingsDialog(HWND owner);
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include "host/live/live_machine.h"
 #include "host/live/window_core.h"
 #include "host/process/file_names.h"
+#include "host/win32/saver_dialog.h"
 #include "host/win32/saver_settings.h"
 #include "host/win32/win32_keys.h"
 #include "host/win32/win32_presenter.h"
