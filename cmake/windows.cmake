@@ -22,13 +22,17 @@ add_custom_target(fishtank_ico DEPENDS ${FISHTANK_ICO})
 string(REPLACE "." "," FISHTANK_VERSION_NUMBERS "${PROJECT_VERSION},0")
 set(FISHTANK_RESOURCES ${CMAKE_CURRENT_BINARY_DIR}/fishtank.rc)
 configure_file(${PROJECT_SOURCE_DIR}/dist/windows/fishtank.rc.in ${FISHTANK_RESOURCES} @ONLY)
-set_source_files_properties(${FISHTANK_RESOURCES} PROPERTIES OBJECT_DEPENDS ${FISHTANK_ICO})
+set_source_files_properties(${FISHTANK_RESOURCES} PROPERTIES OBJECT_DEPENDS
+                            "${FISHTANK_ICO};${PROJECT_SOURCE_DIR}/dist/windows/fishtank.manifest")
 
-add_executable(fishtank host/cli/main.cpp ${FISHTANK_RESOURCES})
+# Both programs are for the GUI subsystem, so that Explorer, the Start menu
+# and Windows open no console window for them; started from a console, they
+# write to it (host/process/standard_streams.cpp).
+add_executable(fishtank WIN32 host/cli/main.cpp ${FISHTANK_RESOURCES})
 add_dependencies(fishtank fishtank_ico)
 target_link_libraries(fishtank PRIVATE fishtank_host_cli)
-# The screensaver: the same program for the GUI subsystem (no console window
-# opens when Windows starts it), under the name Windows finds screensavers by.
+# The screensaver: the same program under the name Windows finds
+# screensavers by.
 add_executable(fishtank_saver WIN32 host/cli/main.cpp ${FISHTANK_RESOURCES})
 add_dependencies(fishtank_saver fishtank_ico)
 target_link_libraries(fishtank_saver PRIVATE fishtank_host_cli)

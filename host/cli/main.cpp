@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = host::commandLineArguments(argc, argv);
   const std::vector<std::string_view> args(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
 #ifdef _WIN32
+  if (host::asksSaverUsage(args)) return print(std::string(host::saverUsage()));
   // Started by Windows as a screensaver (fishtank.scr).
   if (const auto saver = host::saverArguments(arguments.empty() ? "" : arguments[0], args))
     return host::runWin32Saver(*saver);
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     case host::Action::run: break;
   }
 
+  if (std::string e = host::checkSystem(options); !e.empty()) return usageError(e);
   if (std::string e = host::checkCaptureDir(options); !e.empty()) return usageError(e);
   if (std::string e = host::checkRecording(options); !e.empty()) return usageError(e);
 #ifndef _WIN32

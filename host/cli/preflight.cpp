@@ -97,6 +97,18 @@ std::string checkOutputFile(const std::string& option, const std::string& path, 
   return checkDirectory(option, dir.empty() ? "." : nameOf(dir));
 }
 
+std::string checkSystem([[maybe_unused]] const Options& options) {
+#ifdef _WIN32
+  const char* x11 = options.windowId      ? "--window-id"
+                    : options.root        ? "--root"
+                    : options.screensaver ? "--screensaver"
+                                          : nullptr;
+  if (x11 != nullptr)
+    return std::string(x11) + ": only for X11; on Windows the screensaver is fishtank.scr (fishtank.scr /? tells how)";
+#endif
+  return "";
+}
+
 std::string checkRecording(const Options& options) {
   if (options.record.empty()) return "";
 #ifdef _WIN32

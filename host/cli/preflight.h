@@ -8,6 +8,11 @@ namespace host {
 
 struct Options;
 
+// The options can work on this system: on Windows, the X11 screensaver's
+// modes cannot (fishtank.scr is the screensaver there). An error message,
+// or empty.
+std::string checkSystem(const Options& options);
+
 // The capture directory exists, is writable, and holds no file that the
 // capture would replace (unless --overwrite). An error message, or empty.
 std::string checkCaptureDir(const Options& options);

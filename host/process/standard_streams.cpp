@@ -4,6 +4,7 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #endif
 
 #include <atomic>
@@ -21,10 +22,39 @@ std::mutex g_mutex;  // guards g_error
 std::string g_error;
 std::atomic<bool> g_failed{false};  // set once g_error is
 
+#ifdef _WIN32
+// A program for the GUI subsystem starts without standard streams: when it
+// was started from a console (cmd, PowerShell), what it says goes to that
+// console, as a console program's would. Streams it was given (a
+// redirection, a pipe) are kept; started from Explorer there is no console
+// to attach to, and none is made.
+void attachParentConsole() {
+  const auto given = [](DWORD stream) {
+    const HANDLE h = GetStdHandle(stream);
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+  };
+  const bool out = given(STD_OUTPUT_HANDLE), err = given(STD_ERROR_HANDLE);
+  if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  const auto reopen = [](DWORD stream, int fd) {
+    const HANDLE h = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    SetStdHandle(stream, h);
+    const int opened = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (opened < 0) return;
+    _dup2(opened, fd);
+    if (opened != fd) _close(opened);
+  };
+  if (!out) reopen(STD_OUTPUT_HANDLE, STDOUT_FILENO);
+  if (!err) reopen(STD_ERROR_HANDLE, STDERR_FILENO);
+}
+#endif
+
 }  // namespace
 
 bool openStandardStreams() {
 #ifdef _WIN32
+  attachParentConsole();
   // Windows has no numbers to reuse for a file opened first. What goes to
   // standard output goes as written, without a carriage return added.
   _setmode(STDOUT_FILENO, _O_BINARY);

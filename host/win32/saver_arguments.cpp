@@ -47,4 +47,16 @@ std::optional<SaverArguments> saverArguments(std::string_view program, std::span
   return SaverArguments{run, window.value_or(0)};
 }
 
+bool asksSaverUsage(std::span<const std::string_view> args) {
+  return args.size() == 1 && (args[0] == "/?" || args[0] == "-?");
+}
+
+std::string_view saverUsage() {
+  return "usage: fishtank.scr [/s | /p HWND | /c [HWND]]\n"
+         "  /s         the screensaver over the screen, until a key, a click or a move of the mouse\n"
+         "  /p HWND    the screensaver in the preview window HWND of Screen Saver Settings\n"
+         "  /c [HWND]  its settings (also with no argument), kept for /s and /p\n"
+         "fishtank.exe --help tells the options of the program itself.\n";
+}
+
 }  // namespace host

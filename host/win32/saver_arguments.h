@@ -1,7 +1,7 @@
 // How Windows starts a screensaver: "/s" to run it, "/p HWND" to draw into
 // Screen Saver Settings' preview, "/c" for its settings; also "/p:HWND",
 // "-s", in either case, and a ".scr" started with no argument at all (for
-// its settings).
+// its settings). "/?" asks for the screensaver's usage.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +23,10 @@ struct SaverArguments {
 // looks like a screensaver's but is not one (a "/p" without a window) is
 // SaverRun::none with `window` 0, for the caller to refuse.
 std::optional<SaverArguments> saverArguments(std::string_view program, std::span<const std::string_view> args);
+
+// Whether the arguments are "/?" (or "-?"), and what that prints: the
+// screensaver's arguments.
+bool asksSaverUsage(std::span<const std::string_view> args);
+std::string_view saverUsage();
 
 }  // namespace host

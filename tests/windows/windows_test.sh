@@ -489,41 +489,104 @@ test_zip() {
   fi
 }
 
+# The subsystem in the PE header of the program FILE: 2 for the GUI (no
+# console window opens for it), 3 for the console.
+subsystem_of() {
+  python3 - "$1" << 'END'
+import struct, sys
+data = open(sys.argv[1], "rb").read(4096)
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+print(struct.unpack_from("<H", data, pe + 24 + 68)[0])
+END
+}
+
 # The installer, silent, in a Wine prefix of its own that nothing else has
-# touched: the programs, the Start menu entry, the screensaver setting and
-# the uninstaller's entry are there; the uninstaller takes all of it away.
+# touched, once as it comes and once told not to make fishtank the
+# screensaver: the programs, the Start menu entry and the uninstaller's
+# entry (with the program's icon, the publisher and the version) are there,
+# the screensaver setting as chosen; the Start menu entry opens fishtank's
+# window and no console; the uninstaller takes all of it away.
 test_installer() {
   setup=$(find "$build_dir" -maxdepth 1 -name 'fishtank-*-setup.exe' | head -1)
+  version=$(sed -n 's/^project(fishtank VERSION \([0-9.]*\).*/\1/p' "$root_dir/CMakeLists.txt")
   users=$work/installed/drive_c/users
+  key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\fishtank'
   (
     wine_env "$work/installed"
     "$WINE" wineboot --init > /dev/null 2>&1
     "$wineserver" -w
-    [ -n "$setup" ] && timeout "$LONGEST_RUN" "$WINE" "$setup" /S > /dev/null 2>&1
-    "$wineserver" -w
-    find "$users" -path '*Programs/fishtank/*' -o -name fishtank.lnk | sed 's|.*/||' | sort | tr '\n' ' ' > "$work/installed.files"
-    "$WINE" reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE 2> /dev/null | tr -d '\r' |
-      grep -c 'fishtank\\fishtank.scr' > "$work/installed.saver" || true
-    "$WINE" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\fishtank' > /dev/null 2>&1 &&
-      echo 1 > "$work/installed.entry" || echo 0 > "$work/installed.entry"
-    uninstaller=$(find "$users" -name uninstall.exe | head -1)
-    [ -n "$uninstaller" ] && timeout "$LONGEST_RUN" "$WINE" "$uninstaller" /S > /dev/null 2>&1
-    "$wineserver" -w
-    find "$users" -iname '*fishtank*' | wc -l > "$work/left.files"
-    "$WINE" reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE > /dev/null 2>&1 && echo 1 > "$work/left.saver" ||
-      echo 0 > "$work/left.saver"
-    "$WINE" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\fishtank' > /dev/null 2>&1 &&
-      echo 1 > "$work/left.entry" || echo 0 > "$work/left.entry"
+    for choice in "" /SCREENSAVER=no; do
+      # shellcheck disable=SC2086 # no word, or the one
+      [ -n "$setup" ] && timeout "$LONGEST_RUN" "$WINE" "$setup" /S $choice > /dev/null 2>&1
+      "$wineserver" -w
+      find "$users" -path '*Programs/fishtank/*' -o -name fishtank.lnk | sed 's|.*/||' | sort | tr '\n' ' '
+      printf 'saver %s ' "$("$WINE" reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE 2> /dev/null | tr -d '\r' |
+        grep -c 'fishtank\\fishtank.scr')"
+      "$WINE" reg query "$key" 2> /dev/null | tr -d '\r' | sed -n \
+        -e 's/.*DisplayIcon *REG_SZ *".*\\\(fishtank.exe\)",0$/icon \1 /p' \
+        -e 's/.*Publisher *REG_SZ *\(.*\)$/publisher \1 /p' -e 's/.*DisplayVersion *REG_SZ *\(.*\)$/version \1 /p' |
+        tr -d '\n'
+      echo
+      if [ -z "$choice" ]; then
+        # The Start menu entry, started as Explorer starts it.
+        link=$(find "$users" -name fishtank.lnk | head -1)
+        [ -n "$link" ] && "$WINE" start "$("$WINE" winepath -w "$link" 2> /dev/null | tr -d '\r')" > /dev/null 2>&1
+        if window_of_class fishtank.exe > /dev/null; then
+          sleep 1  # time for a console window to show, were one opened
+          consoles=$(xdotool search --onlyvisible --classname '^conhost.exe$' 2> /dev/null | wc -l)
+          echo "started: fishtank's window, $consoles console windows" > "$work/installed.started"
+        fi
+        "$WINE" taskkill /f /im fishtank.exe > /dev/null 2>&1 || true
+      fi
+      uninstaller=$(find "$users" -name uninstall.exe | head -1)
+      [ -n "$uninstaller" ] && timeout "$LONGEST_RUN" "$WINE" "$uninstaller" /S > /dev/null 2>&1
+      "$wineserver" -w
+      printf 'left: files %s saver %s entry %s\n' "$(find "$users" -iname '*fishtank*' | wc -l)" \
+        "$("$WINE" reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE > /dev/null 2>&1 && echo 1 || echo 0)" \
+        "$("$WINE" reg query "$key" > /dev/null 2>&1 && echo 1 || echo 0)"
+    done > "$work/installed.out"
     "$wineserver" -k 2> /dev/null || true
     "$wineserver" -w 2> /dev/null || true
   )
-  installed="$(cat "$work/installed.files")saver $(cat "$work/installed.saver") entry $(cat "$work/installed.entry")"
-  left="files $(cat "$work/left.files") saver $(cat "$work/left.saver") entry $(cat "$work/left.entry")"
-  if [ "$installed" = "README.txt fishtank.exe fishtank.lnk fishtank.scr uninstall.exe saver 1 entry 1" ] &&
-    [ "$left" = "files 0 saver 0 entry 0" ]; then
-    ok "installer: installs the programs, the Start menu entry and the screensaver for the user; the uninstaller leaves nothing"
+  files="README.txt fishtank.exe fishtank.lnk fishtank.scr uninstall.exe"
+  entry="icon fishtank.exe version $version publisher fishtank maintainers "
+  left="left: files 0 saver 0 entry 0"
+  printf '%s saver 1 %s\n%s\n%s saver 0 %s\n%s\n' "$files" "$entry" "$left" "$files" "$entry" "$left" > "$work/installed.expected"
+  started=$(cat "$work/installed.started" 2> /dev/null || echo "started: no window")
+  if cmp -s "$work/installed.expected" "$work/installed.out" && [ "$started" = "started: fishtank's window, 0 console windows" ]; then
+    ok "installer: installs the programs, the Start menu entry and an uninstall entry with the icon, publisher and version; makes fishtank the screensaver unless told not to; the Start menu entry opens no console; the uninstaller leaves nothing"
   else
-    fail "installer" "installed: $installed; left after uninstalling: $left"
+    fail "installer" "$(tr '\n' ';' < "$work/installed.out") $started"
+  fi
+}
+
+# Both programs are for the GUI subsystem; started from a console, the
+# program writes its version there, and the screensaver its usage for "/?".
+# The X11 screensaver's options are refused in one line.
+test_console() {
+  exe_system=$(subsystem_of "$exe")
+  scr_system=$(subsystem_of "$scr")
+  cp "$exe" "$scr" "$work/"
+  # A console of Wine's on a terminal of its own, as cmd.exe has one.
+  timeout "$LONGEST_RUN" script -qec "$WINE cmd /c 'fishtank.exe --version & fishtank.scr /?'" "$work/console.typescript" \
+    > /dev/null 2>&1 || true
+  said=$(sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$work/console.typescript" | tr -d '\r')
+  refused=""
+  for option in --root "--window-id 1" --screensaver; do
+    code=0
+    # shellcheck disable=SC2086 # the option and its value, one word each
+    out=$(timeout "$LONGEST_RUN" "$WINE" "$exe" $option 2>&1) || code=$?
+    out=$(echo "$out" | tr -d '\r')
+    case $code:$(echo "$out" | wc -l):$out in
+      "2:1:fishtank: ${option%% *}: only for X11; "*) ;;
+      *) refused="$refused $option: exit $code, said: $out;" ;;
+    esac
+  done
+  if [ "$exe_system:$scr_system" = 2:2 ] && echo "$said" | grep -q '^fishtank [0-9]' &&
+    echo "$said" | grep -q '^usage: fishtank.scr \[/s | /p HWND | /c \[HWND\]\]' && [ -z "$refused" ]; then
+    ok "console: both programs are for the GUI subsystem; in a console, fishtank.exe --version and fishtank.scr /? say their piece; --root, --window-id, --screensaver are refused in one line"
+  else
+    fail "console" "subsystems $exe_system and $scr_system (2 is the GUI); the console showed: $(echo "$said" | tr '\n' ';'); refused:$refused"
   fi
 }
 
@@ -535,6 +598,6 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer capture names record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_grace saver_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture names record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_grace saver_settings saver_uses_settings}; do "test_$t"; done
 [ "$failures" -le 76 ] || failures=76
 exit "$failures"
