@@ -8,9 +8,19 @@
 
 #include <cstdint>
 
+#include "platform/uint128.h"
+
 namespace vpc {
 
+// The compiler's own 128-bit integer where it has one (64-bit targets), else
+// Uint128, which computes the same; FISHTANK_PORTABLE_TICKS picks Uint128
+// everywhere, to show that the show does not change with it.
+#if defined(__SIZEOF_INT128__) && !defined(FISHTANK_PORTABLE_TICKS)
 __extension__ typedef unsigned __int128 Ticks;
+#else
+using Ticks = Uint128;
+#endif
+static_assert(sizeof(Ticks) == 16);
 
 inline constexpr uint64_t UNITS_PER_SECOND = 8'507'463'427'057'000'000ULL;
 
