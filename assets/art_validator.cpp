@@ -34,6 +34,16 @@ std::string letterName(int cell) {
   return std::string("letter ") + LETTERS[cell];
 }
 
+// "clam entry 3": an entry of a creature's animation. Appended rather than
+// concatenated: GCC 12 sees an overlapping copy in `"..." + std::to_string(k)`
+// on 32-bit targets that is not there, and -Werror stops the build.
+std::string entryName(const char* creature, size_t k) {
+  std::string name = creature;
+  name += " entry ";
+  name += std::to_string(k);
+  return name;
+}
+
 std::vector<Region> regions() {
   std::vector<Region> out;
   for (int i = 0; i < FONT_CELL_COUNT; ++i)
@@ -43,13 +53,11 @@ std::vector<Region> regions() {
   out.push_back(spriteRegion("seaweed", SEAWEED_FRAME));
   out.push_back(spriteRegion("pebbles", PEBBLES_FRAME));
   for (size_t k = 0; k < GOLDFISH_FRAMES.size(); ++k)
-    out.push_back(spriteRegion("goldfish entry " + std::to_string(k), GOLDFISH_FRAMES[k]));
+    out.push_back(spriteRegion(entryName("goldfish", k), GOLDFISH_FRAMES[k]));
   for (size_t k = 0; k < JELLYFISH_FRAMES.size(); ++k)
-    out.push_back(spriteRegion("jellyfish entry " + std::to_string(k), JELLYFISH_FRAMES[k]));
-  for (size_t k = 0; k < CLAM_FRAMES.size(); ++k)
-    out.push_back(spriteRegion("clam entry " + std::to_string(k), CLAM_FRAMES[k]));
-  for (size_t k = 0; k < CRAB_FRAMES.size(); ++k)
-    out.push_back(spriteRegion("crab entry " + std::to_string(k), CRAB_FRAMES[k]));
+    out.push_back(spriteRegion(entryName("jellyfish", k), JELLYFISH_FRAMES[k]));
+  for (size_t k = 0; k < CLAM_FRAMES.size(); ++k) out.push_back(spriteRegion(entryName("clam", k), CLAM_FRAMES[k]));
+  for (size_t k = 0; k < CRAB_FRAMES.size(); ++k) out.push_back(spriteRegion(entryName("crab", k), CRAB_FRAMES[k]));
   out.push_back({"banner", BANNER_SHEET_OFFSET, SHEET_WIDTH, BANNER_ROWS, Kind::banner});
   return out;
 }
@@ -199,7 +207,7 @@ class SheetCheck {
   }
 
   void goldfish() {
-    const auto name = [](int k) { return "goldfish entry " + std::to_string(k); };
+    const auto name = [](int k) { return entryName("goldfish", size_t(k)); };
     for (int k = 0; k <= 8; k += 2) notEmpty(name(k));
     // The head side needs room for the reversal's two-pixel step.
     margin(name(0), true, 2, true);
@@ -213,7 +221,7 @@ class SheetCheck {
   }
 
   void jellyfish() {
-    const auto name = [](int k) { return "jellyfish entry " + std::to_string(k); };
+    const auto name = [](int k) { return entryName("jellyfish", size_t(k)); };
     for (int k = 0; k < 20; ++k)
       if (k % 10 >= 5 || k % 2 == 0) notEmpty(name(k));
     // A stroke moves up to 3 pixels after entries 0 and 2 of a set, 1 after entry 4.
@@ -225,7 +233,7 @@ class SheetCheck {
 
   void crab() {
     for (int k = 0; k < 4; ++k) {
-      const std::string name = "crab entry " + std::to_string(k);
+      const std::string name = entryName("crab", size_t(k));
       notEmpty(name);
       margin(name, true, 1, false);
       margin(name, false, 1, false);
@@ -234,11 +242,11 @@ class SheetCheck {
   }
 
   void clam() {
-    for (int k = 0; k <= 10; k += 2) notEmpty("clam entry " + std::to_string(k));
+    for (int k = 0; k <= 10; k += 2) notEmpty(entryName("clam", size_t(k)));
     same("clam entry 0", "clam entry 10");
     // The crab's rectangle meets the clam's last column in these rows.
     for (int k = 0; k <= 10; ++k) {
-      const std::string name = "clam entry " + std::to_string(k);
+      const std::string name = entryName("clam", size_t(k));
       const Region& region = this->region(name);
       for (int r = 0; r < CLAM_BLANK_EDGE_ROWS; ++r)
         if (at(region, r, region.width - 1) != 0) {
