@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,7 +213,7 @@ TEST_F(HostFilesRecord, GifPlaysAtTheShowsSpeedAndKeepsEveryColour) {
     for (size_t k = 0; k < pts.size(); ++k) {
       // Frame k starts at display frame 2k: 2k * 359,200 / 25,175,000 s,
       // in hundredths, rounded.
-      const long exact = long((2 * k * 359200 * 100 * 2 + 25175000) / (2 * 25175000));
+      const long exact = long((2 * uint64_t(k) * 359200 * 100 * 2 + 25175000) / (2 * 25175000));
       ASSERT_EQ(pts[k], exact) << "frame " << k;
       if (k > 0) {
         EXPECT_TRUE(pts[k] - pts[k - 1] == 2 || pts[k] - pts[k - 1] == 3) << "frame " << k;
