@@ -12,10 +12,6 @@
 namespace host {
 namespace {
 
-// Encoding a frame takes far longer than the virtual PC takes to make one, so
-// several frames are encoded at once; a short queue bounds the memory.
-size_t workerCount() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
-
 // A file that appeared under a capture's name since the run began is kept,
 // and the run stops.
 std::string describe(const std::string& name, const std::string& error) {
@@ -26,20 +22,23 @@ std::string describe(const std::string& name, const std::string& error) {
 
 }  // namespace
 
+// Encoding a frame takes far longer than the virtual PC takes to make one, so
+// several frames are encoded at once; a short queue bounds the memory.
+size_t defaultCaptureThreads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
+
 std::string captureFileName(bool raw, uint64_t frame) {
   char name[32];
   std::snprintf(name, sizeof name, "%s-%06llu.png", raw ? "raw" : "frame", static_cast<unsigned long long>(frame));
   return name;
 }
 
-FrameWriter::FrameWriter(std::string dir, vpc::Capture kind, bool overwrite)
+FrameWriter::FrameWriter(std::string dir, vpc::Capture kind, bool overwrite, size_t threads)
     : dirName_(std::move(dir)),
       dir_(dirName_),
       kind_(kind),
       ifExists_(overwrite ? IfExists::replace : IfExists::keep),
-      queue_(2 * workerCount()) {
-  const size_t n = workerCount();
-  for (size_t i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+      queue_(std::max<size_t>(2 * threads, 1)) {
+  for (size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
 FrameWriter::~FrameWriter() {
@@ -48,6 +47,7 @@ FrameWriter::~FrameWriter() {
 }
 
 void FrameWriter::write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting) {
+  if (workers_.empty()) return writeFiles(image, png_);
   queue_.push(std::make_unique<vpc::FrameImage>(image), keepWaiting);
 }
 

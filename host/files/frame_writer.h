@@ -18,13 +18,19 @@ namespace host {
 // raw-NNNNNN.png and frame-NNNNNN.png for frame NNNNNN.
 std::string captureFileName(bool raw, uint64_t frame);
 
+// Threads that encode captured frames unless told otherwise: one a core,
+// at most 8.
+size_t defaultCaptureThreads();
+
 class FrameWriter {
  public:
   // Without `overwrite` a file never replaces one that stands under its
   // name, even one that appeared during the run: that is an error. The
   // directory is held open from here on: the files go into it even if its
   // name is given to another directory, or to a link, during the run.
-  FrameWriter(std::string dir, vpc::Capture kind, bool overwrite);
+  // `threads` encode the frames; with none, write() encodes each frame
+  // itself before it returns.
+  FrameWriter(std::string dir, vpc::Capture kind, bool overwrite, size_t threads = defaultCaptureThreads());
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
@@ -50,6 +56,7 @@ class FrameWriter {
   std::mutex mutex_;  // guards error_
   std::string error_;
   std::vector<std::thread> workers_;
+  PngWriter png_;  // write()'s own, when there are no workers
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "host/options/option_values.h"
 #include "host/options/options.h"
 #include "host/process/exit_codes.h"
 #include "host/process/signals.h"
@@ -10,18 +11,27 @@
 
 namespace host {
 
-RunOutputs::RunOutputs(const Options& options, std::vector<uint32_t> gifColours)
+RunOutputs::RunOutputs(const Options& options, std::vector<uint32_t> gifColours, const Environment& env)
     : captureRaw_(vpc::includesRaw(options.capture)),
       captureRendered_(vpc::includesRendered(options.capture)),
       range_(options.effectiveCaptureRange()) {
-  if (options.capture != vpc::Capture::none)
-    writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture, options.overwrite);
+  size_t threads = defaultCaptureThreads();
+  if (const char* named = env("FISHTANK_CAPTURE_THREADS"); named != nullptr && *named != '\0') {
+    const Number n = parseNumber("FISHTANK_CAPTURE_THREADS", "", named, 0, 64);
+    threadsError_ = n.error;
+    threads = size_t(n.value);
+  }
+  if (options.capture != vpc::Capture::none && threadsError_.empty())
+    writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture, options.overwrite, threads);
   if (!options.record.empty())
     recorder_ =
         std::make_unique<Recorder>(options.record, options.recordSize, options.overwrite, std::move(gifColours));
 }
 
-std::string RunOutputs::start() { return recorder_ ? recorder_->start() : ""; }
+std::string RunOutputs::start() {
+  if (!threadsError_.empty()) return threadsError_;
+  return recorder_ ? recorder_->start() : "";
+}
 
 vpc::Capture RunOutputs::wanted(uint64_t n, bool presenting) const {
   const bool inRange = writer_ && range_.contains(n);

@@ -11,6 +11,7 @@
 
 #include "host/files/frame_writer.h"
 #include "host/files/recorder.h"
+#include "host/process/environment.h"
 #include "host/run/frame_range.h"
 #include "platform/frame_image.h"
 
@@ -21,10 +22,13 @@ struct Options;
 class RunOutputs {
  public:
   // `gifColours`: all the colours a GIF recording will be given, when known
-  // (see Recorder).
-  explicit RunOutputs(const Options& options, std::vector<uint32_t> gifColours = {});
+  // (see Recorder). FISHTANK_CAPTURE_THREADS in `env`, when set, is the
+  // number of threads that encode captured frames (0: the run's own).
+  explicit RunOutputs(const Options& options, std::vector<uint32_t> gifColours = {},
+                      const Environment& env = processEnvironment);
 
-  // Starts what needs starting (ffmpeg); an error message, or empty.
+  // Starts what needs starting (ffmpeg); an error message (a malformed
+  // FISHTANK_CAPTURE_THREADS among them), or empty.
   std::string start();
   // What to capture of frame n; `presenting` when a window shows every frame.
   vpc::Capture wanted(uint64_t n, bool presenting) const;
@@ -47,6 +51,7 @@ class RunOutputs {
  private:
   bool captureRaw_, captureRendered_;
   FrameRange range_;
+  std::string threadsError_;
   std::unique_ptr<FrameWriter> writer_;
   std::unique_ptr<Recorder> recorder_;
 };
