@@ -19,6 +19,9 @@ target_link_libraries(art_preview PRIVATE fishtank_host_files)
 
 add_executable(fishtank host/cli/main.cpp)
 target_link_libraries(fishtank PRIVATE fishtank_host_cli)
+# What starts it, through the emulator in a cross build.
+include(cmake/emulated.cmake)
+fishtank_runnable(FISHTANK_RUN fishtank)
 include(cmake/packaging.cmake)
 
 if(FISHTANK_TESTS)

@@ -32,10 +32,11 @@ if(FISHTANK_MANPAGE)
   endif()
   add_executable(fishtank_manual_sections tools/generate/manual_sections.cpp)
   target_link_libraries(fishtank_manual_sections PRIVATE fishtank_host_options)
+  fishtank_runnable(sections fishtank_manual_sections)
   add_custom_command(
     OUTPUT ${DIST_OUT}/fishtank.6
-    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=$<TARGET_FILE:fishtank> -DVERSION=${PROJECT_VERSION}
-            -DSECTIONS=$<TARGET_FILE:fishtank_manual_sections> -DINCLUDE=${DIST}/fishtank.h2m
+    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=${FISHTANK_RUN} -DVERSION=${PROJECT_VERSION}
+            -DSECTIONS=${sections} -DINCLUDE=${DIST}/fishtank.h2m
             -DOUTPUT=${DIST_OUT}/fishtank.6 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
     DEPENDS fishtank fishtank_manual_sections ${DIST}/fishtank.h2m ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
     COMMENT "Writing the manual page"
@@ -94,7 +95,8 @@ if(FISHTANK_TESTS)
     add_test(NAME Install.${check}
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/dist/installed.sh ${check} ${CMAKE_CURRENT_BINARY_DIR} ${installed}
                      ${CMAKE_CURRENT_SOURCE_DIR}/tests/dist)
-    set_tests_properties(Install.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS dist)
+    set_tests_properties(Install.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS dist
+                         ENVIRONMENT FISHTANK_EMULATOR=${FISHTANK_EMULATOR})
     if(check STREQUAL tree)
       set_tests_properties(Install.${check} PROPERTIES FIXTURES_SETUP installed)
     else()
@@ -105,7 +107,7 @@ if(FISHTANK_TESTS)
     add_test(NAME Install.xscreensaverRunsTheHack
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/dist/xscreensaver_daemon.sh ${installed})
     set_tests_properties(Install.xscreensaverRunsTheHack PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-                         FIXTURES_REQUIRED installed LABELS dist)
+                         FIXTURES_REQUIRED installed LABELS dist ENVIRONMENT FISHTANK_EMULATOR=${FISHTANK_EMULATOR})
   endif()
 endif()
 
@@ -130,6 +132,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(FISHTANK_DEB_ARCH)
+  # A cross build (cmake/debian-cross.cmake) packages for its own CPU. There
+  # dpkg-shlibdeps finds none of the libraries by itself: tools/build/cross.sh
+  # runs it with Debian's packages of that CPU and passes what it says.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${FISHTANK_DEB_ARCH})
+  set(FISHTANK_DEB_DEPENDS "" CACHE STRING "The package's Depends in a cross build")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${FISHTANK_DEB_DEPENDS}")
+endif()
 # The manual page and the Debian changelog, compressed as Debian wants them.
 configure_file(${DIST}/deb-staging.cmake.in ${DIST_OUT}/deb-staging.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${DIST_OUT}/deb-staging.cmake)

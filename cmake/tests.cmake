@@ -29,10 +29,14 @@ function(fishtank_room_tests room folder)
   target_link_libraries(${target} PRIVATE fishtank_host_cli fishtank_host_live fishtank_host_web PNG::PNG GTest::gtest
                                           GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
-    FISHTANK_BINARY="$<TARGET_FILE:fishtank>"
+    FISHTANK_BINARY="${FISHTANK_RUN}"
     FISHTANK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FISHTANK_ICON_DIR="${PROJECT_BINARY_DIR}/dist/icons"
     FISHTANK_MANUAL="${PROJECT_BINARY_DIR}/dist/fishtank.6")
+  if(FISHTANK_EMULATED)
+    # The few tests that an emulator cannot pass skip there, saying why.
+    target_compile_definitions(${target} PRIVATE FISHTANK_EMULATED=1)
+  endif()
   add_dependencies(${target} fishtank artc icons)
   if(FISHTANK_MANPAGE)
     add_dependencies(${target} manpage)
@@ -66,17 +70,21 @@ endforeach()
 add_test(NAME Rooms.PlantedIncludesAreRefused COMMAND sh ${FISHTANK_TESTS_DIR}/cmake/room_includes.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(Rooms.PlantedIncludesAreRefused PROPERTIES LABELS cmake)
 
-# The browser page in headless Chromium and Firefox, once tools/build/web.sh
-# has built it; skipped before. Alone, so that its pacing is measured on a
-# quiet machine.
-add_test(NAME WebPage.InBrowsers COMMAND ${FISHTANK_TESTS_DIR}/web/web_test.sh)
-set_tests_properties(WebPage.InBrowsers PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE LABELS "web;browser"
-                     ENVIRONMENT FISHTANK_BINARY=$<TARGET_FILE:fishtank>)
-# The Windows program under Wine, once tools/build/windows.sh has built it;
-# skipped before.
-add_test(NAME HostWin32.UnderWine COMMAND ${FISHTANK_TESTS_DIR}/windows/windows_test.sh)
-set_tests_properties(HostWin32.UnderWine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS win32
-                     ENVIRONMENT FISHTANK_BINARY=$<TARGET_FILE:fishtank>)
+# The browser page and the Windows program are compared with this
+# machine's program: a cross build (cmake/emulated.cmake) leaves them out.
+if(NOT FISHTANK_EMULATED)
+  # The browser page in headless Chromium and Firefox, once tools/build/web.sh
+  # has built it; skipped before. Alone, so that its pacing is measured on a
+  # quiet machine.
+  add_test(NAME WebPage.InBrowsers COMMAND ${FISHTANK_TESTS_DIR}/web/web_test.sh)
+  set_tests_properties(WebPage.InBrowsers PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE LABELS "web;browser"
+                       ENVIRONMENT FISHTANK_BINARY=$<TARGET_FILE:fishtank>)
+  # The Windows program under Wine, once tools/build/windows.sh has built it;
+  # skipped before.
+  add_test(NAME HostWin32.UnderWine COMMAND ${FISHTANK_TESTS_DIR}/windows/windows_test.sh)
+  set_tests_properties(HostWin32.UnderWine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS win32
+                       ENVIRONMENT FISHTANK_BINARY=$<TARGET_FILE:fishtank>)
+endif()
 
 # After the tests, ctest says why each skipped test was skipped.
 file(WRITE ${PROJECT_BINARY_DIR}/CTestCustom.cmake

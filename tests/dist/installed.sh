@@ -12,9 +12,20 @@
 #             xscreensaver's format (DATA_DIR/xscreensaver-config.dtd, which
 #             the settings files of Debian's own hacks meet too)
 # Exit 77 (skipped) when a checking tool is not installed.
+# FISHTANK_EMULATOR, when set, runs the installed program (a build for
+# another CPU).
 set -eu
 check=$1 build=$2 root=$3 data=${4:-}
 usr=$root/usr
+
+# The installed program, or the hack's link to it, with its arguments.
+run() {
+  if [ -n "${FISHTANK_EMULATOR:-}" ]; then
+    "$FISHTANK_EMULATOR" "$@"
+  else
+    "$@"
+  fi
+}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -57,12 +68,12 @@ tree)
     file "$usr/share/icons/hicolor/${size}x$size/apps/fishtank.png" | grep -q "PNG image data, $size x $size," ||
       fail "the ${size}x$size icon is not a $size-pixel PNG"
   done
-  version=$("$usr/bin/fishtank" --version) || fail "the installed fishtank --version failed"
+  version=$(run "$usr/bin/fishtank" --version) || fail "the installed fishtank --version failed"
   echo "$version" | grep -Eq '^fishtank [0-9]+\.[0-9]+\.[0-9]+( \(git [0-9a-f]{12}(-modified)?\))?$' ||
     fail "unexpected --version: $version"
   frames=$root/frames
   mkdir "$frames"
-  "$usr/bin/fishtank" --headless --frames 20 --capture-dir "$frames" --capture rendered --capture-range 19:19 ||
+  run "$usr/bin/fishtank" --headless --frames 20 --capture-dir "$frames" --capture rendered --capture-range 19:19 ||
     fail "the installed fishtank did not run headless"
   [ -s "$frames/frame-000019.png" ] || fail "the headless run wrote no frame"
   rm -r "$frames"
@@ -76,7 +87,7 @@ manpage)
   out=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null) || fail "man failed: $out"
   [ -z "$out" ] || fail "groff complained: $out"
   text=$(mandoc -T ascii "$page" | sed "s/.\x08//g")
-  for option in $("$usr/bin/fishtank" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  for option in $(run "$usr/bin/fishtank" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     echo "$text" | grep -q -e "$option" || fail "the manual page lacks $option"
   done
   for section in SYNOPSIS DESCRIPTION KEYS "EXIT STATUS" FILES ENVIRONMENT EXAMPLES; do
@@ -121,7 +132,7 @@ xscreensaver)
     [ -e "$f" ] || break
     quiet xmllint --noout --dtdvalid "$data/xscreensaver-config.dtd" "$f"
   done
-  "$usr/libexec/xscreensaver/fishtank" --version > /dev/null || fail "the hack's link does not run fishtank"
+  run "$usr/libexec/xscreensaver/fishtank" --version > /dev/null || fail "the hack's link does not run fishtank"
   # Each setting's arguments, with the command's, as xscreensaver passes them.
   settings=$usr/share/xscreensaver/config/fishtank.xml
   command=$(xmllint --xpath 'string(/screensaver/command/@arg)' "$settings")
@@ -130,7 +141,7 @@ xscreensaver)
   for i in $(seq "$count"); do
     set=$(xmllint --xpath "string((//@arg-set)[$i])" "$settings")
     # shellcheck disable=SC2086 # xscreensaver splits them into words too
-    out=$("$usr/libexec/xscreensaver/fishtank" $command $set --version 2>&1) ||
+    out=$(run "$usr/libexec/xscreensaver/fishtank" $command $set --version 2>&1) ||
       fail "the setting \"$set\" is refused: $out"
   done
   ;;

@@ -8,10 +8,16 @@
 # xscreensaver's own hacks after it, and run it by the settings file's
 # command line; fishtank must draw into the window xscreensaver names, and
 # end when the screensaver ends.
-# Exit 77 (skipped) when a tool is not installed.
+# Exit 77 (skipped) when a tool is not installed, or when the program is a
+# build for another CPU (FISHTANK_EMULATOR set): xscreensaver starts the hack
+# itself, and not through the emulator.
 set -eu
 root=$1
 usr=$root/usr
+if [ -n "${FISHTANK_EMULATOR:-}" ]; then
+  echo "SKIP: xscreensaver starts the hack itself, which a build for another CPU needs an emulator for"
+  exit 77
+fi
 for tool in Xvfb xscreensaver xscreensaver-command xwd xmllint; do
   command -v "$tool" > /dev/null || {
     echo "SKIP: $tool is not installed (tools/build/setup.sh installs it)"

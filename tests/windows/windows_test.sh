@@ -31,6 +31,7 @@ fi
 
 work=$(mktemp -d)
 . "$root_dir/tools/build/wine_env.sh"
+. "$root_dir/tests/x11_window.sh"
 wine_env "$work/prefix"
 wineserver=$(dirname "$(readlink -f "$WINE")")/wineserver
 xvfb=""
@@ -104,54 +105,6 @@ test_record_refused() {
   fi
 }
 
-# An X display of our own, for the windows.
-start_display() {
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-      xdpyinfo > /dev/null 2>&1 && return 0
-      sleep 0.1
-    done
-    kill "$xvfb"
-    xvfb=""
-  done
-  echo "windows_test: cannot start Xvfb" >&2
-  exit 2
-}
-
-# The id of the visible window of class CLASS (Wine names it after the
-# program), waited for; fails when none appears.
-window_of_class() {
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --classname "^$1\$" 2> /dev/null | head -1)
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits until FILE says "paused at frame N".
-paused_at() {
-  for _ in $(seq 600); do
-    grep -q "paused at frame $2" "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# The window's pixels as the X server shows them, as raw RGB in FILE.
-window_pixels() {
-  geometry=$(xwininfo -id "$1" | sed -n 's/^ *-geometry //p')
-  size=${geometry%%+*}
-  place=${geometry#*+}
-  xwd -root -silent > "$work/screen.xwd"
-  ffmpeg -loglevel error -y -i "$work/screen.xwd" \
-    -vf "crop=${size%x*}:${size#*x}:${place%+*}:${place#*+}" -f rawvideo -pix_fmt rgb24 "$2"
-}
-
 # Waits for child PID to end, at most SECONDS; sets `ended` to its exit
 # code, or to "hung" (and ends it). Not in a subshell: only the shell that
 # started a child can wait for it, and a child not waited for is never gone.
@@ -167,46 +120,6 @@ wait_ended() {
   done
   kill "$1" 2> /dev/null || true
   wait "$1" 2> /dev/null || true
-}
-
-# The pixels of window ID into FILE once they hold still: a second look
-# that agrees with the first finds them drawn.
-still_pixels() {
-  window_pixels "$1" "$2"
-  for _ in $(seq 20); do
-    sleep 0.1
-    window_pixels "$1" "$2.again"
-    cmp -s "$2" "$2.again" && break
-    mv "$2.again" "$2"
-  done
-}
-
-# The pixels of the window of PROGRAM... (of class CLASS) paused at frame
-# 700 at 640x480, into FILE; once F1 has put the keys on the picture, into
-# FILE.keys, and once F1 again has taken them down, into FILE.gone; the
-# program's output in FILE.out.
-paused_window() {
-  class=$1 file=$2
-  shift 2
-  "$@" --scale 1 --pause-at 700 > "$file.out" 2>&1 &
-  pid=$!
-  if ! paused_at "$file.out" 700 || ! id=$(window_of_class "$class"); then
-    kill "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-    return 1
-  fi
-  # The window says "paused" on the picture for 4 seconds: the picture is
-  # compared once that has gone.
-  sleep 5
-  still_pixels "$id" "$file"
-  xdotool windowfocus --sync "$id" key F1
-  sleep 0.5
-  still_pixels "$id" "$file.keys"
-  xdotool key F1
-  sleep 0.5
-  still_pixels "$id" "$file.gone"
-  kill "$pid" 2> /dev/null || true
-  wait "$pid" 2> /dev/null || true
 }
 
 # Wine's window and the Linux window, each paused at the same frame at

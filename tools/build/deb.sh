@@ -4,6 +4,10 @@
 # program goes to /usr/games as Debian's games do, built with Debian's
 # hardening flags, and the files are dated by the last commit so that the
 # same tree gives the same package. Installs what it needs when missing.
+# tools/build/cross.sh packages for another CPU through here: it gives its
+# toolchain in FISHTANK_DEB_CMAKE_ARGS, the package's dependencies in
+# FISHTANK_DEB_DEPENDS, and the CPU's Debian name in DEB_HOST_ARCH, for
+# that CPU's hardening flags.
 set -eu
 
 # The program's build, the manual page, and the packaging tools (CPack finds
@@ -21,10 +25,12 @@ export SOURCE_DATE_EPOCH
 # Every hardening flag Debian knows, bindnow and PIE included.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 
+# shellcheck disable=SC2086 # the cross build's arguments, one word each
 cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_INSTALL_BINDIR=games -DFISHTANK_TESTS=OFF -DFISHTANK_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" > /dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" ${FISHTANK_DEB_CMAKE_ARGS:-} \
+  ${FISHTANK_DEB_DEPENDS:+"-DFISHTANK_DEB_DEPENDS=$FISHTANK_DEB_DEPENDS"} > /dev/null
 cmake --build "$build_dir" -j "$(nproc)" > /dev/null
 rm -f "$build_dir"/fishtank_*.deb
 (cd "$build_dir" && cpack -G DEB > /dev/null)

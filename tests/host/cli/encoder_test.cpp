@@ -165,6 +165,11 @@ TEST_F(HostCliEncoder, OneThatCannotStartIsNamedBeforeTheRun) {
        "fishtank: --record: cannot start " + host::quoted(ffmpeg.string()) + ": No such file or directory\n"},
   };
   for (const auto& c : cases) {
+#ifdef FISHTANK_EMULATED
+    // qemu-user runs posix_spawn's child as a copy of the process, which
+    // cannot hand a failed exec back: the run starts, and ffmpeg "fails".
+    if (*c.script != 0) continue;
+#endif
     fs::remove(ffmpeg);
     if (*c.script != 0) {
       std::ofstream(ffmpeg) << c.script;

@@ -36,6 +36,9 @@ std::pair<std::string, host::Ending> shell(const std::string& line, const fs::pa
 using HostFilesSubprocess = host_test::TempDirTest;
 
 TEST_F(HostFilesSubprocess, AMissingProgramIsReportedAsNotFound) {
+#ifdef FISHTANK_EMULATED
+  GTEST_SKIP() << "qemu-user runs posix_spawn's child as a copy of the process, which cannot hand a failed exec back";
+#endif
   host::Subprocess child(host::Command{{"fishtank-no-such-program"}});
   EXPECT_FALSE(child.running());
   EXPECT_EQ(child.startError(), ENOENT);

@@ -563,9 +563,14 @@ TEST_F(HostWindow, AsAScreensaverDrawsIntoAnotherProgramsWindowAtEverySize) {
   saver.signal(SIGTERM);
   EXPECT_EQ(saver.wait(), 0);
   const auto took = std::chrono::steady_clock::now() - signalled;
-  // The screensaver's end: at once, unless sanitizers slow every step.
+  // The screensaver's end: at once, unless sanitizers or an emulator slow
+  // every step.
   const char* sanitized = std::getenv("FISHTANK_SANITIZED");
-  if (sanitized == nullptr || std::string(sanitized) != "1") {
+  bool slowed = sanitized != nullptr && std::string(sanitized) == "1";
+#ifdef FISHTANK_EMULATED
+  slowed = true;
+#endif
+  if (!slowed) {
     EXPECT_LT(took, std::chrono::milliseconds(100)) << std::chrono::duration<double, std::milli>(took).count() << " ms";
   }
   EXPECT_EQ(saver.err(), "fishtank: paused at frame 520\n");
