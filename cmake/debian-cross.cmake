@@ -53,8 +53,8 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${FISHTANK_SYSROOT}/usr/include/${CMA
 set(libdirs ${FISHTANK_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} ${FISHTANK_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
             ${FISHTANK_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pulseaudio)
 list(JOIN libdirs ":" libdirs)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${libdirs}")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,-rpath-link,${libdirs}")
+# On every link line, whatever linker flags the build is given.
+set(CMAKE_CXX_STANDARD_LIBRARIES "-Wl,-rpath-link,${libdirs}")
 set(ENV{PKG_CONFIG_LIBDIR}
     "${FISHTANK_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:${FISHTANK_SYSROOT}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${FISHTANK_SYSROOT})
