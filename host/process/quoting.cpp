@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace host {
 namespace {
@@ -34,6 +35,35 @@ size_t characterLength(std::string_view text) {
   return length;
 }
 
+// The code point of the UTF-8 character of `length` bytes at the start of
+// `text`.
+uint32_t codePoint(std::string_view text, size_t length) {
+  static constexpr uint8_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  uint32_t c = static_cast<uint8_t>(text[0]) & LEAD_BITS[length];
+  for (size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<uint8_t>(text[i]) & 0x3F);
+  return c;
+}
+
+// Characters that act on a terminal rather than show: the C0 controls and
+// DEL, the C1 controls, and those that turn the text's direction or break
+// its line (a name could otherwise read backwards, or as two lines).
+struct Range {
+  uint32_t first, last;
+};
+constexpr Range ESCAPED[] = {
+    {0x00, 0x1F},      // C0
+    {0x7F, 0x9F},      // DEL and C1
+    {0x061C, 0x061C},  // ARABIC LETTER MARK
+    {0x200E, 0x200F},  // LEFT-TO-RIGHT and RIGHT-TO-LEFT MARK
+    {0x2028, 0x2029},  // LINE and PARAGRAPH SEPARATOR
+    {0x202A, 0x202E},  // the embeddings and overrides
+    {0x2066, 0x2069},  // the isolates
+};
+
+bool escaped(uint32_t c) {
+  return std::any_of(std::begin(ESCAPED), std::end(ESCAPED), [c](Range r) { return c >= r.first && c <= r.last; });
+}
+
 void appendEscaped(std::string& s, uint8_t byte) {
   static constexpr char HEX[] = "0123456789abcdef";
   s.append("\\x");
@@ -52,11 +82,7 @@ std::string quoted(std::string_view text) {
     const std::string_view rest = text.substr(at);
     const char c = rest[0];
     const size_t length = characterLength(rest);
-    // U+0080 to U+009F, the C1 controls, are 0xC2 0x80 to 0xC2 0x9F.
-    const bool control = length == 1
-                             ? static_cast<uint8_t>(c) < 0x20 || c == 0x7F
-                             : length == 2 && static_cast<uint8_t>(c) == 0xC2 && static_cast<uint8_t>(rest[1]) < 0xA0;
-    if (length == 0 || control) {
+    if (length == 0 || escaped(codePoint(rest, length))) {
       for (size_t i = 0; i < std::max<size_t>(length, 1); ++i) appendEscaped(s, static_cast<uint8_t>(rest[i]));
       at += std::max<size_t>(length, 1);
       continue;

@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
 
 TEST(HostProcessQuoting, EveryByteShowsAndNothingActsOnATerminal) {
+  // The characters that turn a line's direction or break it, by their
+  // UTF-8 bytes (written out in a literal, they would turn the source's).
+  const auto utf8 = [](std::initializer_list<char> bytes) { return std::string(bytes); };
+  const std::string rlo = utf8({'\xe2', '\x80', '\xae'}), rlm = utf8({'\xe2', '\x80', '\x8f'}),
+                    lri = utf8({'\xe2', '\x81', '\xa6'}), pdi = utf8({'\xe2', '\x81', '\xa9'}),
+                    alm = utf8({'\xd8', '\x9c'}), ls = utf8({'\xe2', '\x80', '\xa8'}),
+                    ps = utf8({'\xe2', '\x80', '\xa9'});
   const struct {
     const char* what;
     std::string value, quoted;
@@ -21,6 +29,10 @@ TEST(HostProcessQuoting, EveryByteShowsAndNothingActsOnATerminal) {
        "2J \xc2\xa0",
        "\"\\xc2\\x85 \\xc2\\x9b"
        "2J \xc2\xa0\""},
+      {"marks, overrides and isolates that turn the text's direction",
+       "a" + rlo + "b " + rlm + " " + lri + "c" + pdi + " " + alm + " \xe2\x80\x8d",
+       "\"a\\xe2\\x80\\xaeb \\xe2\\x80\\x8f \\xe2\\x81\\xa6c\\xe2\\x81\\xa9 \\xd8\\x9c \xe2\x80\x8d\""},
+      {"line and paragraph separators", "a" + ls + "b" + ps, "\"a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9\""},
       {"UTF-8 of every length", "\xc3\x85scape \xe6\xbc\xa2 \xf0\x9f\x90\x9f",
        "\"\xc3\x85scape \xe6\xbc\xa2 \xf0\x9f\x90\x9f\""},
       {"stray bytes", "\xff\x80 \xc3(", "\"\\xff\\x80 \\xc3(\""},
