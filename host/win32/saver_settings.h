@@ -15,7 +15,8 @@ struct SaverSettings {
   bool scanlines = false;
 };
 
-// What is stored; the defaults for what is not, or not readable.
+// What is stored; the defaults for what is not, is not readable, is of
+// another type (a REG_EXPAND_SZ is no REG_SZ) or too long to be a setting.
 SaverSettings loadSaverSettings();
 // False when the registry refused.
 bool storeSaverSettings(const SaverSettings& settings);

@@ -330,6 +330,67 @@ test_saver_settings() {
   fi
 }
 
+# Settings of the wrong type, too long or expandable are not the saver's
+# settings: "/c" shows the defaults for them (sharp, no scan lines), which
+# Return stores; settings of the right type are read as they are. "/s"
+# shows its window over the screen with a value that would expand past
+# any small buffer.
+test_saver_bad_settings() {
+  long=$(printf '%01000d' 0)
+  expands='%SystemRoot%\system32\drivers\etc\%SystemRoot%'
+  result="" bad=0
+  # Each case: the Scaling value's type and data, the Scanlines value's,
+  # and what the dialog stores on Return.
+  while IFS='|' read -r scaling_type scaling scanlines_type scanlines expected; do
+    "$WINE" reg delete 'HKCU\Software\fishtank' /f > /dev/null 2>&1 || true
+    "$WINE" reg add 'HKCU\Software\fishtank' /v Scaling /t "$scaling_type" /d "$scaling" /f > /dev/null 2>&1
+    "$WINE" reg add 'HKCU\Software\fishtank' /v Scanlines /t "$scanlines_type" /d "$scanlines" /f > /dev/null 2>&1
+    "$WINE" "$scr" /c > /dev/null 2>&1 &
+    pid=$!
+    stored="no dialog"
+    if id=$(xdotool search --sync --onlyvisible --name '^fishtank screensaver$' 2> /dev/null | head -1); then
+      xdotool windowfocus --sync "$id" key Return
+      wait_ended "$pid" 10
+      stored="exit $ended $("$WINE" reg query 'HKCU\Software\fishtank' 2> /dev/null | tr -d '\r' |
+        sed -n 's/^ *\(Scaling\|Scanlines\) *REG_[A-Z_]* *\(.*\)/\2/p' | tr '\n' ' ')"
+    else
+      kill "$pid" 2> /dev/null || true
+      wait "$pid" 2> /dev/null || true
+    fi
+    if [ "$stored" != "exit 0 $expected " ]; then
+      bad=$((bad + 1))
+      result="$result $scaling_type ${scaling%"${scaling#??????????}"}…/$scanlines_type: $stored;"
+    fi
+  done << END
+REG_SZ|nearest|REG_DWORD|1|nearest 0x1
+REG_EXPAND_SZ|$expands|REG_DWORD|1|sharp 0x1
+REG_EXPAND_SZ|integer|REG_SZ|1|sharp 0x0
+REG_SZ|$long|REG_BINARY|01000000|sharp 0x0
+REG_SZ|integer$long|REG_EXPAND_SZ|1|sharp 0x0
+REG_DWORD|1|REG_QWORD|1|sharp 0x0
+REG_BINARY|696e746567657200|REG_MULTI_SZ|1|sharp 0x0
+REG_MULTI_SZ|integer|REG_DWORD|0|sharp 0x0
+END
+  "$WINE" reg add 'HKCU\Software\fishtank' /v Scaling /t REG_EXPAND_SZ /d "$expands" /f > /dev/null 2>&1
+  "$WINE" "$scr" /s > /dev/null 2>&1 &
+  pid=$!
+  if id=$(window_of_class fishtank.scr) && has_geometry "$id" 1280x1024+0+0 && sleep 1 && kill -0 "$pid" 2> /dev/null; then
+    kill "$pid"
+    wait "$pid" 2> /dev/null || true
+  else
+    kill "$pid" 2> /dev/null || true  # a saver that fell over may wait on its crash dialog
+    wait "$pid" 2> /dev/null || true
+    bad=$((bad + 1))
+    result="$result /s with an expandable Scaling: no window over the screen;"
+  fi
+  "$WINE" reg delete 'HKCU\Software\fishtank' /f > /dev/null 2>&1 || true
+  if [ "$bad" = 0 ]; then
+    ok "saver bad settings: wrong types, long and expandable values are the defaults, and neither /c nor /s falls over them"
+  else
+    fail "saver bad settings" "$result"
+  fi
+}
+
 # How much darker the odd rows of the picture in the raw RGB FILE
 # (WIDTHxHEIGHT, the picture's 4:3 area from row TOP on) are than the even
 # ones: the brightness of the one over that of the other, in hundredths;
@@ -511,6 +572,6 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture names record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_grace saver_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture names record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
 [ "$failures" -le 76 ] || failures=76
 exit "$failures"
