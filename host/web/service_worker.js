@@ -1,10 +1,13 @@
 // Keeps the site's own files on the first visit, so that the page plays
 // offline afterwards and can be installed; each build has its own VERSION,
 // and a new one replaces the files kept before. The build writes VERSION and
-// FILES (offline_site.js).
+// FILES, each file's name and hash (offline_site.js): a file that is not
+// what this build made (a server halfway through putting up another) fails
+// the fetch, and with it this worker's install, so that the files kept
+// before stay in use until the whole new build is there.
 'use strict';
 const VERSION = '@VERSION@';
-const FILES = ['@FILES@'];
+const FILES = ['@FILES@'];  // [name, integrity]
 // Cache names are the origin's: this site's carry its scope, so that another
 // copy elsewhere on the same server keeps its own.
 const PREFIX = 'fishtank ' + self.registration.scope + ' ';
@@ -12,7 +15,8 @@ const CACHE = PREFIX + VERSION;
 
 self.addEventListener('install', (e) => {
   e.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+    .then((cache) => cache.addAll(FILES.map(([f, integrity]) => new Request(f, { cache: 'reload', integrity }))))
+    .catch((error) => caches.delete(CACHE).then(() => { throw error; }))  // nothing half kept
     .then(() => self.skipWaiting()));
 });
 

@@ -463,11 +463,28 @@ module.exports = function pageTests(kind) {
         await until(page, () => window.fishtank.frame >= 10);
         assert.equal(await page.$eval('#error', (e) => e.hidden), true);
 
-        // Another build: its worker differs, and replaces the files kept.
+        // Another build, half put up: its worker is there, one of its files
+        // not yet. The worker does not install, and the files kept stay.
         const worker = path.join(root, 'service_worker.js');
+        const wasm = path.join(root, 'fishtank.wasm');
+        const built = fs.readFileSync(wasm);
         fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = '0123456789abcdef'"));
+        fs.writeFileSync(wasm, Buffer.concat([built, Buffer.from([0])]));
         site = await h.startServer(root, '127.0.0.1', Number(port));
-        await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+        const installed = () => page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          await r.update();
+          const w = r.installing;
+          if (w === null) return 'nothing to install';
+          if (w.state === 'installing') await new Promise((resolve) => w.addEventListener('statechange', resolve, { once: true }));
+          return w.state;
+        });
+        assert.equal(await installed(), 'redundant');
+        assert.deepEqual(await caches(), [first]);
+
+        // All of it: the new worker replaces the files kept.
+        fs.writeFileSync(wasm, built);
+        assert.notEqual(await installed(), 'redundant');
         await until(page, () => caches.keys().then((k) => k.length === 1 && k[0].endsWith(' 0123456789abcdef')));
         assert.deepEqual(opened.errors.filter((e) => !e.startsWith('request failed')), []);
       } finally {
