@@ -384,7 +384,7 @@ var fishtankPage = (() => {
   // origin: they do only what a viewer's keys do, and what they read is on
   // the screen. Each answer goes to that window alone, at the origin it came from.
   const COMMANDS = {
-    key: (m) => ({ taken: typeof m.code === 'string' && press(m.code) }),
+    key: (m) => ({ taken: typeof m.code === 'string' && sentKey(m.code) }),
     pause: (m) => {
       setPaused(typeof m.paused === 'boolean' ? m.paused : !status.paused);
       return {};
@@ -396,10 +396,25 @@ var fishtankPage = (() => {
     status: () => ({}),
     picture: () => ({ picture: picture() }),
   };
+  // A key from the embedding page does what the viewer's would: the page's
+  // own keys theirs, the others reach the show. Fullscreen needs the
+  // viewer's own key or click, and is not taken.
+  function sentKey(code) {
+    const own = pageKey({ code });
+    if (own === toggleFullscreen) return false;
+    if (own === null) return press(code);
+    own();
+    return true;
+  }
+  // An answer carries the command's id back: only a short one, which costs
+  // nothing to send again.
+  const LONGEST_ID = 64;
+  const fitId = (id) => id === undefined || (typeof id === 'number' && Number.isFinite(id)) ||
+    (typeof id === 'string' && id.length <= LONGEST_ID);
   window.addEventListener('message', (e) => {
     if (window.parent === window || e.source !== window.parent) return;
     const m = e.data;
-    if (m === null || typeof m !== 'object' || !Object.hasOwn(COMMANDS, m.fishtank)) return;
+    if (m === null || typeof m !== 'object' || !Object.hasOwn(COMMANDS, m.fishtank) || !fitId(m.id)) return;
     const answer = COMMANDS[m.fishtank](m);
     const state = { frame: status.frame, ended: status.ended, over: status.over, paused: status.paused };
     e.source.postMessage(Object.assign({ fishtank: m.fishtank, id: m.id }, state, answer), e.origin === 'null' ? '*' : e.origin);

@@ -505,6 +505,8 @@ module.exports = function pageTests(kind) {
 <iframe id="other" srcdoc="<p>other</p>"></iframe>
 <script>
   let next = 0;
+  window.heard = [];
+  addEventListener('message', (e) => window.heard.push(e.data.id));
   function ask(command) {
     const id = ++next;
     return new Promise((resolve) => {
@@ -536,6 +538,20 @@ module.exports = function pageTests(kind) {
         const paused = (await ask({ fishtank: 'step' })).frame;
         await until(page, (n) => window.ask({ fishtank: 'status' }).then((s) => s.frame === n + 1), paused);
         assert.equal((await ask({ fishtank: 'pause', paused: false })).paused, false);
+        // The page's own keys do what the viewer's do; fullscreen needs the viewer.
+        assert.deepEqual(await ask({ fishtank: 'key', code: 'KeyP' }).then((s) => [s.taken, s.paused]), [true, true]);
+        assert.deepEqual(await ask({ fishtank: 'key', code: 'Pause' }).then((s) => [s.taken, s.paused]), [true, false]);
+        assert.equal((await ask({ fishtank: 'key', code: 'F11' })).taken, false);
+        // Commands with an id too large or of another kind are not heard; one
+        // of the longest is, and the status asked after them all finds the
+        // show still playing.
+        await page.evaluate(() => {
+          window.heard = [];
+          for (const id of ['x'.repeat(65), { a: 1 }, [1], NaN, true, 'y'.repeat(64)])
+            frames[0].postMessage({ fishtank: 'pause', paused: id !== 'y'.repeat(64), id }, '*');
+        });
+        const after = await ask({ fishtank: 'status' });
+        assert.deepEqual([after.paused, await page.evaluate(() => window.heard)], [false, ['y'.repeat(64), after.id]]);
         assert.equal((await ask({ fishtank: 'key', code: 'Escape' })).taken, true);
         await until(page, () => window.ask({ fishtank: 'status' }).then((s) => s.ended));
         assert.equal((await ask({ fishtank: 'key', code: 'Space' })).over, true);
