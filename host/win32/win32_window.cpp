@@ -89,7 +89,14 @@ class Win32Window : private WindowPlatform {
 
   int run() {
     if (std::string e = open(); !e.empty()) {
-      std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
+      // A screensaver's errors are in its own words: it has no --headless.
+      if (target_.saver == SaverMode::intoWindow) {
+        std::fprintf(stderr, "fishtank: /p: %s\n", e.c_str());
+      } else if (target_.saver == SaverMode::fullscreen) {
+        std::fprintf(stderr, "fishtank: cannot open the screensaver's window: %s\n", e.c_str());
+      } else {
+        std::fprintf(stderr, "fishtank: cannot open a window: %s; use --headless to run without one\n", e.c_str());
+      }
       return EXIT_NO_DISPLAY;
     }
     if (const int code = core_.startOutputs(); code != 0) return code;
@@ -132,7 +139,11 @@ class Win32Window : private WindowPlatform {
 
   // A child filling the preview window's client area.
   std::string openPreview(HINSTANCE instance) {
-    if (!IsWindow(target_.parent)) return "no such window for the preview";
+    const std::string handle = std::to_string(reinterpret_cast<uintptr_t>(target_.parent));
+    if (!IsWindow(target_.parent)) return handle + " is no window to draw the preview in";
+    // Drawn over the whole screen, where no input would end it.
+    if (target_.parent == GetDesktopWindow() || target_.parent == GetShellWindow())
+      return handle + " is the desktop, not a preview's window";
     RECT r{};
     GetClientRect(target_.parent, &r);
     parentSize_ = r;

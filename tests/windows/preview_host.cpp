@@ -6,6 +6,8 @@
 //   preview 150x300 saver 150x300 shown
 //   ended 0
 //   preview_host SAVER
+// and, for a test of what the saver refuses, the desktop's handle:
+//   preview_host --desktop
 #include <windows.h>
 
 #include <cstdint>
@@ -50,6 +52,10 @@ void resizeClient(HWND window, int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--desktop") {
+    std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetDesktopWindow())));
+    return 0;
+  }
   if (argc != 2) {
     std::fprintf(stderr, "usage: preview_host SAVER\n");
     return 2;

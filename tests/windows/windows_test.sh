@@ -250,6 +250,30 @@ test_saver_preview() {
   fi
 }
 
+# "/p" with the desktop's handle would draw over the whole screen, where no
+# input ends it; with a handle that is no window there is nothing to draw
+# in. Each is refused in one line of the screensaver's own.
+test_saver_preview_refused() {
+  desktop=$("$WINE" "$build_dir/preview_host.exe" --desktop 2> /dev/null | tr -d '\r')
+  result="" bad=0
+  for handle in "$desktop" 123456789; do
+    "$WINE" "$scr" /p "$handle" > /dev/null 2> "$work/refused.err" &
+    wait_ended "$!" 20
+    message=$(tr -d '\r' < "$work/refused.err")
+    result="$result /p $handle: exit $ended, \"$message\";"
+    case "$ended:$message" in
+      hung:* | 0:*) bad=1 ;;
+      *--headless*) bad=1 ;;
+    esac
+    [ "$(grep -c . "$work/refused.err")" = 1 ] || bad=1
+  done
+  if [ -n "$desktop" ] && [ "$bad" = 0 ]; then
+    ok "saver preview refused: the desktop and a handle that is no window, each in one line of its own"
+  else
+    fail "saver preview refused" "$result"
+  fi
+}
+
 # "/s": over the whole screen; a 1-pixel move of the pointer does not end
 # it, a large one does; so does a key. "-S" is "/s" too. Its grace at the
 # start, a tenth here, is over before the tests move or press anything.
@@ -572,6 +596,6 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture names record_refused window_picture window_fps window_keys saver_preview saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture names record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
 [ "$failures" -le 76 ] || failures=76
 exit "$failures"
