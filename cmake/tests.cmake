@@ -70,6 +70,15 @@ endforeach()
 add_test(NAME Rooms.PlantedIncludesAreRefused COMMAND sh ${FISHTANK_TESTS_DIR}/cmake/room_includes.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(Rooms.PlantedIncludesAreRefused PROPERTIES LABELS cmake)
 
+# A system's limit on shared memory, preloaded into fishtank alone by the
+# window's tests.
+if(TARGET fishtank_window_tests)
+  add_library(fishtank_test_shm_limit MODULE ${FISHTANK_TESTS_DIR}/host/window/shm_limit.cpp)
+  target_link_libraries(fishtank_test_shm_limit PRIVATE ${CMAKE_DL_LIBS})
+  add_dependencies(fishtank_window_tests fishtank_test_shm_limit)
+  target_compile_definitions(fishtank_window_tests PRIVATE FISHTANK_SHM_LIMIT="$<TARGET_FILE:fishtank_test_shm_limit>")
+endif()
+
 # The browser page and the Windows program are compared with this
 # machine's program: a cross build (cmake/emulated.cmake) leaves them out.
 if(NOT FISHTANK_EMULATED)

@@ -224,7 +224,13 @@ class Window : private WindowPlatform {
       return;
     }
     core_.saveScreenshot();
-    if (!ok) return;
+    if (!ok) {
+      // Tried again with each frame; said once, so that a window that shows
+      // nothing is never a silent one.
+      if (!drawFailed_) std::fprintf(stderr, "fishtank: cannot draw the picture: %s\n", SDL_GetError());
+      drawFailed_ = true;
+      return;
+    }
     // Only now, at its size and with its first picture; another's window is
     // its owner's to show.
     if (stats_.presentedFrames() == 0 && rules_.ownsWindow) SDL_ShowWindow(window_);
@@ -328,6 +334,7 @@ class Window : private WindowPlatform {
   // The picture: shown again when exposed, taken in.
   bool exposed_ = false;
   bool updateOk_ = false;
+  bool drawFailed_ = false;  // and said so
 };
 
 }  // namespace

@@ -34,7 +34,10 @@ std::string undrawableVisual(SDL_Window* window) {
     // the run.
     if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) == 0 || a.visual == nullptr) return "";
     const int c = a.visual->c_class;
-    if (a.depth >= LEAST_DEPTH && (c == TrueColor || c == DirectColor)) return "";
+    // 30 bits are drawn only as 10 a channel, red highest.
+    const bool tenBits =
+        a.visual->red_mask == 0x3FF00000 && a.visual->green_mask == 0xFFC00 && a.visual->blue_mask == 0x3FF;
+    if (a.depth >= LEAST_DEPTH && (a.depth != 30 || tenBits) && (c == TrueColor || c == DirectColor)) return "";
     char text[160];
     std::snprintf(text, sizeof text, "the X visual of window 0x%lx is %d-bit %s",
                   static_cast<unsigned long>(info.info.x11.window), a.depth, className(c));

@@ -10,9 +10,12 @@
 
 namespace host {
 
-// nullptr when the window is not on a local X server with the extension, or
-// its visual is not 24-bit 0xRRGGBB (TrueColor, or DirectColor as Xvfb's) in
-// 32-bit pixels.
+// For a visual of 24-bit 0xRRGGBB or 30-bit 0x3FF00000/0xFFC00/0x3FF
+// (TrueColor, or DirectColor as Xvfb's) in 32-bit pixels. When a segment of
+// a new size cannot be made, the pixels are sent over the connection from
+// then on, which is said once. nullptr for other visuals, and for 24-bit
+// ones on a server that cannot share memory with us (SDL's surface draws
+// those); 30-bit ones are then sent over the connection.
 std::unique_ptr<WindowPixels> x11ShmPixels(SDL_Window* window);
 
 }  // namespace host

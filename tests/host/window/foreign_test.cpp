@@ -83,4 +83,42 @@ TEST(HostWindowVisual, AnEightBitDisplayIsRefusedInOneLine) {
   }
 }
 
+// A display of 10 bits a channel shows the picture as one of 8 does: in
+// fishtank's own window and in another's, with nothing said but the pause.
+class HostWindowTenBits : public HostWindow {
+  int screenDepth() const override { return 30; }
+};
+
+TEST_F(HostWindowTenBits, ShowsThePictureAsATwentyFourBitDisplayDoes) {
+  ASSERT_FALSE(host::findOnPath("xwd").empty()) << "xwd is not installed";
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window theirs = x.create(640, 480);
+  const host_test::Picture expected = host_test::headlessFrame(520);
+  const host::Rect note = host_test::messageRect({"paused at frame 520"}, {0, 0, 640, 480});
+  for (const bool own : {true, false}) {
+    std::vector<std::string> args = {FISHTANK_BINARY, "--pause-at", "520"};
+    const std::vector<std::string> where =
+        own ? std::vector<std::string>{"--scale", "1"} : std::vector<std::string>{"--window-id", hexId(theirs)};
+    args.insert(args.end(), where.begin(), where.end());
+    Process run(args, env());
+    ASSERT_TRUE(run.waitForStderr("paused at frame 520", std::chrono::seconds(60))) << where.front() << run.err();
+    const ::Window w = own ? host_test::waitForWindow(x) : theirs;
+    ASSERT_NE(w, 0u) << "no window shown";
+    host_test::Picture p;
+    const auto drawn = [&] {
+      p = shown(w);
+      return p.width == 640 && p.height == 480 && host_test::shareMatching(p, expected, note) > 0.999;
+    };
+    for (int i = 0; i < 100 && !drawn(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(p.width, 640) << where.front();
+    ASSERT_EQ(p.height, 480) << where.front();
+    EXPECT_GT(host_test::shareMatching(p, expected, note), 0.999) << where.front();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait(), own ? 143 : 0) << where.front();
+    EXPECT_EQ(run.err(), "fishtank: paused at frame 520\n") << where.front();
+  }
+  x.destroy(theirs);
+}
+
 }  // namespace

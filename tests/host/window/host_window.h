@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -69,13 +70,12 @@ inline Picture parseXwd(const std::string& d) {
   if (field(1) != 7 || bitsPerPixel != 32) return p;
   const size_t pixels = headerSize + size_t(colours) * 12;
   if (d.size() < pixels + size_t(bytesPerLine) * height) return p;
+  // The channel's 8 highest bits, however many it has (10 on a 30-bit display).
   auto channel = [](uint32_t v, uint32_t mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-      mask >>= 1;
-      ++shift;
-    }
-    return (v >> shift) & 0xFF;
+    if (mask == 0) return 0u;
+    const int shift = std::countr_zero(mask), bits = std::popcount(mask >> shift);
+    const uint32_t c = v >> shift & mask >> shift;
+    return bits >= 8 ? c >> (bits - 8) : c << (8 - bits);
   };
   p.width = int(width);
   p.height = int(height);
@@ -184,10 +184,11 @@ class HostWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (host::findOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
-    display_ = std::make_unique<VirtualDisplay>(screenSize());
+    display_ = std::make_unique<VirtualDisplay>(screenSize(), screenDepth());
     ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
   }
   virtual std::string screenSize() const { return "1280x1024"; }
+  virtual int screenDepth() const { return 24; }
   std::vector<std::string> env() const { return {"DISPLAY=" + display_->name(), "WAYLAND_DISPLAY="}; }
   // What the window shows now; empty when it cannot be read.
   Picture shown(::Window w) const {

@@ -528,53 +528,69 @@ bool blackAround(const Picture& p, Rect r) {
 // Another program's window, named by its id: fishtank draws the headless
 // frame into it, 4:3 and letterboxed at each size the window is given, and
 // prints nothing of its own; SIGTERM ends it at once with 0.
+// Also where the system refuses shared memory of more than 1.5 MB: from the
+// first size that needs more, the pixels go over the X connection instead,
+// which is said once, and the picture goes on at every size.
 TEST_F(HostWindow, AsAScreensaverDrawsIntoAnotherProgramsWindowAtEverySize) {
   ASSERT_FALSE(host::findOnPath("xwd").empty()) << "xwd is not installed";
   host_test::XClient x(display_->name());
   ASSERT_TRUE(x.ok());
-  const ::Window w = x.create(800, 450);
   const Picture expected = headlessFrame(520);
-  Process saver({FISHTANK_BINARY, "--window-id", host_test::hexId(w), "--pause-at", "520"}, env());
-  ASSERT_TRUE(saver.waitForStderr("paused at frame 520", std::chrono::seconds(60))) << saver.err();
-  // Wider, taller, smaller and larger than the picture: where the picture
-  // goes, the largest 4:3 rectangle centred; black around it.
-  const struct {
-    int width, height;
-    Rect picture;
-  } sizes[] = {{800, 450, {100, 0, 600, 450}},
-               {640, 640, {0, 80, 640, 480}},
-               {333, 250, {0, 0, 333, 249}},
-               {1000, 750, {0, 0, 1000, 750}}};
-  for (const auto& [width, height, r] : sizes) {
-    if (width != 800) x.resize(w, width, height);
-    Picture p;
-    for (int i = 0; i < 100; ++i) {
-      p = shown(w);
-      if (p.width == width && p.height == height && blackAround(p, r) && shareMatching(crop(p, r), expected) > 0.999)
-        break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (const bool limited : {false, true}) {
+    const ::Window w = x.create(800, 450);
+    std::vector<std::string> environment = env();
+    if (limited) {
+      // The sanitizers' runtime need not come first: the preloaded library is no program of theirs.
+      environment.insert(environment.end(), {"LD_PRELOAD=" FISHTANK_SHM_LIMIT, "FISHTANK_TEST_SHM_MAX=1500000",
+                                             "ASAN_OPTIONS=verify_asan_link_order=0"});
     }
-    ASSERT_EQ(p.width, width);
-    ASSERT_EQ(p.height, height);
-    EXPECT_TRUE(blackAround(p, r)) << width << "x" << height;
-    EXPECT_GT(shareMatching(crop(p, r), expected), 0.999) << width << "x" << height;
-  }
-  const auto signalled = std::chrono::steady_clock::now();
-  saver.signal(SIGTERM);
-  EXPECT_EQ(saver.wait(), 0);
-  const auto took = std::chrono::steady_clock::now() - signalled;
-  // The screensaver's end: at once, unless sanitizers or an emulator slow
-  // every step.
-  const char* sanitized = std::getenv("FISHTANK_SANITIZED");
-  bool slowed = sanitized != nullptr && std::string(sanitized) == "1";
+    Process saver({FISHTANK_BINARY, "--window-id", host_test::hexId(w), "--pause-at", "520"}, environment);
+    ASSERT_TRUE(saver.waitForStderr("paused at frame 520", std::chrono::seconds(60))) << saver.err();
+    // Wider, taller, smaller and larger than the picture: where the picture
+    // goes, the largest 4:3 rectangle centred; black around it. 800x450 fits
+    // in 1.5 MB, 640x640 does not.
+    const struct {
+      int width, height;
+      Rect picture;
+    } sizes[] = {{800, 450, {100, 0, 600, 450}},
+                 {640, 640, {0, 80, 640, 480}},
+                 {333, 250, {0, 0, 333, 249}},
+                 {1000, 750, {0, 0, 1000, 750}}};
+    for (const auto& [width, height, r] : sizes) {
+      if (width != 800) x.resize(w, width, height);
+      Picture p;
+      for (int i = 0; i < 100; ++i) {
+        p = shown(w);
+        if (p.width == width && p.height == height && blackAround(p, r) && shareMatching(crop(p, r), expected) > 0.999)
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      ASSERT_EQ(p.width, width);
+      ASSERT_EQ(p.height, height);
+      EXPECT_TRUE(blackAround(p, r)) << width << "x" << height << (limited ? " limited" : "");
+      EXPECT_GT(shareMatching(crop(p, r), expected), 0.999) << width << "x" << height << (limited ? " limited" : "");
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    saver.signal(SIGTERM);
+    EXPECT_EQ(saver.wait(), 0);
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    // The screensaver's end: at once, unless sanitizers or an emulator slow
+    // every step.
+    const char* sanitized = std::getenv("FISHTANK_SANITIZED");
+    bool slowed = sanitized != nullptr && std::string(sanitized) == "1";
 #ifdef FISHTANK_EMULATED
-  slowed = true;
+    slowed = true;
 #endif
-  if (!slowed) {
-    EXPECT_LT(took, std::chrono::milliseconds(100)) << std::chrono::duration<double, std::milli>(took).count() << " ms";
+    if (!slowed) {
+      EXPECT_LT(took, std::chrono::milliseconds(100))
+          << std::chrono::duration<double, std::milli>(took).count() << " ms";
+    }
+    EXPECT_EQ(saver.err(), limited ? "fishtank: paused at frame 520\n"
+                                     "fishtank: cannot share a 640x640 picture with the X server (cannot make a shared "
+                                     "memory segment); sending it over the connection instead\n"
+                                   : "fishtank: paused at frame 520\n");
+    x.destroy(w);
   }
-  EXPECT_EQ(saver.err(), "fishtank: paused at frame 520\n");
-  x.destroy(w);
 }
 
 // The ways a screensaver's window is named: by id in decimal or hex, with
