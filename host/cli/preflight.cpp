@@ -10,6 +10,7 @@
 #include "host/files/recorder.h"
 #include "host/files/subprocess.h"
 #include "host/files/whole_file.h"
+#include "host/files/whole_file_os.h"
 #include "host/options/options.h"
 #include "host/process/file_names.h"
 #include "host/process/quoting.h"
@@ -55,7 +56,6 @@ std::string checkCaptureDir(const Options& options) {
   if (options.capture == vpc::Capture::none) return "";
   const std::string& dir = options.captureDir;
   if (std::string error = checkDirectory("--capture-dir", dir); !error.empty()) return error;
-  if (options.overwrite) return "";
   const bool raw = vpc::includesRaw(options.capture);
   const bool rendered = vpc::includesRendered(options.capture);
   const FrameRange range = options.effectiveCaptureRange();
@@ -64,22 +64,28 @@ std::string checkCaptureDir(const Options& options) {
   if (e) return "--capture-dir: cannot list " + host::quoted(dir) + ": " + e.message();
   // The directory lists its files in no particular order; the clash named is
   // the first the run would meet (a frame's raw file is written before its
-  // rendered one).
+  // rendered one). With --overwrite, only what is not a file is a clash.
+  const Directory held(dir);
   std::optional<std::pair<long long, int>> first;
-  std::string firstName;
+  std::string firstName, firstKind;
   for (; listing != std::filesystem::directory_iterator() && !e; listing.increment(e)) {
     const std::string name = nameOf(listing->path().filename());
     for (const auto& [wanted, prefix, order] : {std::tuple{raw, "raw-", 0}, std::tuple{rendered, "frame-", 1}}) {
       const long long frame = wanted ? capturedFrameOf(name.c_str(), prefix) : -1;
       if (frame < 0 || !range.contains(uint64_t(frame))) continue;
+      const std::string kind = options.overwrite ? os::unreplaceableKind(held, name) : "";
+      if (options.overwrite && kind.empty()) continue;
       if (!first || std::pair{frame, order} < *first) {
         first = std::pair{frame, order};
         firstName = name;
+        firstKind = kind;
       }
     }
   }
   if (!first) return "";
-  return "--capture-dir: would overwrite " + host::quoted(dir + "/" + firstName) + " (use --overwrite)";
+  const std::string clash = dir + "/" + firstName;
+  if (options.overwrite) return "--capture-dir: " + replacesOnlyFiles(clash, firstKind);
+  return "--capture-dir: would overwrite " + host::quoted(clash) + " (use --overwrite)";
 }
 
 std::string checkOutputFile(const std::string& option, const std::string& path, bool overwrite) {
@@ -90,6 +96,8 @@ std::string checkOutputFile(const std::string& option, const std::string& path, 
   const std::filesystem::file_status st = std::filesystem::symlink_status(pathOf(path), e);
   if (std::filesystem::exists(st)) {
     if (!overwrite) return option + ": would overwrite " + host::quoted(path) + " (use --overwrite)";
+    if (const std::string kind = os::unreplaceableKind(Directory::current(), path); !kind.empty())
+      return option + ": " + replacesOnlyFiles(path, kind);
   } else if (e && e != std::errc::no_such_file_or_directory && e != std::errc::not_a_directory) {
     return option + ": cannot use " + host::quoted(path) + ": " + e.message();
   }

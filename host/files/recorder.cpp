@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "host/files/whole_file.h"
+#include "host/files/whole_file_os.h"
 #include "host/picture/bmp_frame.h"
 #include "host/picture/gif_frames.h"
 #include "host/process/quoting.h"
@@ -230,10 +231,14 @@ std::string Recorder::keepVideo(bool partial) {
   const std::string what = partial ? "the video so far" : "the video";
   std::string e = file_.publish(path_, overwrite_ ? IfExists::replace : IfExists::keep);
   if (e.empty()) return partial ? what + " is kept as " + host::quoted(path_) : "";
-  if (e == FILE_EXISTS) {
+  // Something that is not a file under the name (with --overwrite) is
+  // left alone as a file that appeared would be.
+  const std::string kind = os::unreplaceableKind(Directory::current(), path_);
+  if (e == FILE_EXISTS || !kind.empty()) {
     const std::string name = file_.publishUnderFreeName(path_, e);
     if (!name.empty())
-      return host::quoted(path_) + " appeared during the recording; " + what + " is kept as " + host::quoted(name);
+      return host::quoted(path_) + (kind.empty() ? " appeared" : " became " + kind) + " during the recording; " + what +
+             " is kept as " + host::quoted(name);
   }
   return e + "; " + what + " is kept as " + host::quoted(file_.path());
 }
@@ -285,6 +290,11 @@ std::string Recorder::finish() {
     problem = "ffmpeg failed (" + outcome.ending.describe() + ")" + (said.empty() ? "" : ": " + said);
   }
   if (!problem.empty()) error_ = error_.empty() ? "--record: " + problem : error_ + ": " + problem;
+  // An encoder that exits well may still have written nothing that plays
+  // (nothing at all, or a header without a frame): that is no video.
+  if (!outcome.ended && error_.empty() && !videoPlays())
+    error_ = "--record: ffmpeg finished without a video that plays (" + std::to_string(fileSize_) +
+             (fileSize_ == 1 ? " byte" : " bytes") + " written)";
   if (!outcome.ended) {
     if (error_.empty()) {
       if (std::string e = keepVideo(false); !e.empty()) error_ = "--record: " + e;

@@ -71,8 +71,9 @@ class Recorder {
   // Writes what is queued, closes the pipe and waits for ffmpeg to finish
   // the file; one that does not is ended. The first failure, or empty. Safe
   // to call more than once. ffmpeg writes into a temporary file beside the
-  // final name; the file gets its name once ffmpeg has finished it, and is
-  // removed if ffmpeg failed. A finished video is never removed: if a file
+  // final name; the file gets its name once ffmpeg has finished it and a
+  // frame of it decodes, and is removed if ffmpeg failed or nothing of it
+  // plays. A finished video is never removed: if a file
   // appeared under its name meanwhile, it is kept under a free name beside
   // it, and the message says which.
   std::string finish();

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/process/signals.h"
+
 extern char** environ;
 
 namespace host {
@@ -88,6 +90,7 @@ Subprocess::Subprocess(const Command& command) {
   startError_ = args.empty() ? EINVAL : posix_spawnp(&pid_, args[0].c_str(), &actions, &attr, argv.data(), envp.data());
   if (startError_ != 0) pid_ = -1;
   ownGroup_ = command.ownGroup;
+  if (ownGroup_ && pid_ > 0) killGroupOnAbruptEnd(pid_);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
 }
@@ -123,7 +126,10 @@ void Subprocess::signal(int signal) const {
 void Subprocess::reaped() {
   // The group keeps the child's number while anything is left in it, so
   // that number cannot have gone to another process meanwhile.
-  if (ownGroup_) ::kill(-pid_, SIGKILL);
+  if (ownGroup_) {
+    ::kill(-pid_, SIGKILL);
+    forgetGroupOnAbruptEnd(pid_);
+  }
   pid_ = -1;
 }
 

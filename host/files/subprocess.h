@@ -37,7 +37,8 @@ struct Command {
   // A process group of its own, so that Ctrl+C in the terminal reaches this
   // process only (which then ends the child in order). Whatever is left in
   // the group once the child has ended and been waited for is killed: what
-  // the child started goes with it.
+  // the child started goes with it. So does the whole group when a second
+  // signal ends this process at once (host/process/signals.h).
   bool ownGroup = false;
 };
 

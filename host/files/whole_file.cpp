@@ -59,6 +59,10 @@ std::string temporaryNameFor(const std::string& pathName) {
 
 }  // namespace
 
+std::string replacesOnlyFiles(const std::string& path, const std::string& kind) {
+  return "will not replace " + host::quoted(path) + ", " + kind + " (--overwrite replaces only files)";
+}
+
 Directory::Directory(std::string path) : path_(std::move(path)) { fd_ = os::holdDirectory(path_, openError_); }
 
 Directory::~Directory() { os::releaseDirectory(fd_); }
@@ -134,6 +138,9 @@ bool TemporaryFile::nameHoldsIt() const {
 
 std::string TemporaryFile::publish(const std::string& path, IfExists ifExists) {
   if (!nameHoldsIt()) return host::quoted(dir_->shown(path_)) + " was replaced by another file";
+  if (ifExists == IfExists::replace)
+    if (const std::string kind = os::unreplaceableKind(*dir_, path); !kind.empty())
+      return replacesOnlyFiles(dir_->shown(path), kind);
   const int done = os::renameIn(*dir_, path_, path, ifExists == IfExists::replace);
   if (done == 0) {
     path_.clear();

@@ -21,6 +21,10 @@ enum class IfExists { replace, keep };
 // The message when IfExists::keep finds a file already under the name.
 inline constexpr const char* FILE_EXISTS = "file exists";
 
+// The message when --overwrite meets something that is not a file, of the
+// kind given ("a named pipe"), under a name to be written.
+std::string replacesOnlyFiles(const std::string& path, const std::string& kind);
+
 // A directory that files are written in, held open: they go into this
 // directory even if its name is given to another one (or to a link)
 // meanwhile. By default the current directory, by name.
@@ -72,7 +76,9 @@ class TemporaryFile {
 
   // Gives the whole file the name `path`. With IfExists::keep a file that
   // stands there, even one that appeared since the run began, is never
-  // replaced: the message is FILE_EXISTS. On any failure the file stays
+  // replaced: the message is FILE_EXISTS. With IfExists::replace only a
+  // file or a link is: a named pipe, a device or a socket is not (the
+  // message says which). On any failure the file stays
   // under its temporary name for the caller to keep or discard. An error
   // message, FILE_EXISTS, or empty.
   std::string publish(const std::string& path, IfExists ifExists);

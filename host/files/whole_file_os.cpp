@@ -42,6 +42,17 @@ FileIdentity identityAt(const Directory& dir, const std::string& name) {
   return {uint64_t(st.st_dev), uint64_t(st.st_ino), true};
 }
 
+std::string unreplaceableKind(const Directory& dir, const std::string& name) {
+  struct stat st {};
+  if (fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
+  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return "";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  return "not a regular file";
+}
+
 namespace {
 
 // Renames without replacing: atomically where the file system can, else by

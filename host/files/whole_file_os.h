@@ -41,6 +41,11 @@ int closeFile(int fd);
 FileIdentity identityOf(int fd);
 // The file under the name, not what a link there leads to.
 FileIdentity identityAt(const Directory& dir, const std::string& name);
+// What stands under `name` in `dir` when it is something that a file
+// written whole must not replace (a named pipe, a device, a socket: what
+// reads or writes them would lose its other end): its kind, as "a named
+// pipe". Empty when nothing is there, or a file, or a link.
+std::string unreplaceableKind(const Directory& dir, const std::string& name);
 // Renames `from` to `to` in `dir`: over a file there when `replace`, else
 // never (EEXIST). 0, or -1 with errno.
 int renameIn(const Directory& dir, const std::string& from, const std::string& to, bool replace);

@@ -24,4 +24,11 @@ void requestStop(int signal);
 // The signal that asked the run to stop, or 0.
 int stopSignal();
 
+// A child's own process group that is killed before this process ends at
+// once on a second signal: a recording's encoder, and whatever it started,
+// do not go on without the run. Up to a few groups at a time; forget a
+// group once its child has been waited for.
+void killGroupOnAbruptEnd(int group);
+void forgetGroupOnAbruptEnd(int group);
+
 }  // namespace host

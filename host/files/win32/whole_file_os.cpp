@@ -43,9 +43,15 @@ int holdDirectory(const std::string& path, int& error) {
 
 void releaseDirectory(int) {}
 
+// A file is made hidden, as its name beginning with a dot makes it on other
+// systems: one that a killed run leaves behind stays out of sight in
+// Explorer and `dir`. It is shown again as it takes its final name.
 int createNewFile(const Directory& dir, const std::string& name) {
-  return _wopen(pathOf(dir.shown(name)).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                _S_IREAD | _S_IWRITE);
+  const std::wstring path = pathOf(dir.shown(name)).wstring();
+  const int fd = _wopen(path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  const DWORD attributes = fd >= 0 ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
+  if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+  return fd;
 }
 
 int closeFile(int fd) { return _close(fd); }
@@ -61,11 +67,18 @@ FileIdentity identityAt(const Directory& dir, const std::string& name) {
   return identity;
 }
 
+// A name in a directory holds a file, a directory or a link there.
+std::string unreplaceableKind(const Directory&, const std::string&) { return ""; }
+
 int renameIn(const Directory& dir, const std::string& from, const std::string& to, bool replace) {
-  if (MoveFileExW(pathOf(dir.shown(from)).c_str(), pathOf(dir.shown(to)).c_str(),
-                  replace ? MOVEFILE_REPLACE_EXISTING : 0))
-    return 0;
+  const std::wstring source = pathOf(dir.shown(from)).wstring();
+  const DWORD attributes = GetFileAttributesW(source.c_str());
+  const bool hidden = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+  const DWORD shown = attributes & ~DWORD(FILE_ATTRIBUTE_HIDDEN);
+  if (hidden) SetFileAttributesW(source.c_str(), shown != 0 ? shown : FILE_ATTRIBUTE_NORMAL);
+  if (MoveFileExW(source.c_str(), pathOf(dir.shown(to)).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) return 0;
   const DWORD e = GetLastError();
+  if (hidden) SetFileAttributesW(source.c_str(), attributes);
   errno = e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? EEXIST : EACCES;
   return -1;
 }

@@ -45,7 +45,8 @@ TEST_F(HostCliEncoder, NothingOfItsProcessGroupOutlivesTheRun) {
   for (const auto& c : cases) {
     const fs::path group = dir_ / "group";
     fs::remove(group);
-    const std::string path = fakeFfmpeg("echo $$ > '" + group.string() + "'\nsleep 121 &\n" + c.encoder);
+    const std::string path =
+        fakeFfmpeg(STAND_IN_JUDGES "echo $$ > '" + group.string() + "'\nsleep 121 &\n" + c.encoder);
     const Outcome o = runFishtank(
         {"--headless", "--frames", "5", "--record", (work_ / "show.mkv").string(), "--overwrite"}, {"PATH=" + path});
     EXPECT_EQ(o.code, c.code) << c.name << "\n" << o.err;
@@ -54,6 +55,32 @@ TEST_F(HostCliEncoder, NothingOfItsProcessGroupOutlivesTheRun) {
     EXPECT_FALSE(host_test::groupLivesOn(pgid)) << c.name << ": the encoder's background program lives on";
     kill(-pgid, SIGKILL);  // what a faulty run left
   }
+}
+
+// A second signal while the video is being finished ends fishtank at once
+// (in case finishing hangs): the encoder's group, which no signal from the
+// terminal reaches, goes first, and with it what the encoder started.
+TEST_F(HostCliEncoder, ASecondSignalTakesTheEncodersGroupAlong) {
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  const fs::path group = dir_ / "group";
+  const std::string path =
+      fakeFfmpeg(STAND_IN_JUDGES "sleep 121 &\ncat > /dev/null\necho $$ > '" + group.string() + ".new'\nmv '" +
+                 group.string() + ".new' '" + group.string() + "'\nexec sleep 122\n");
+  host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", "5", "--record", (work_ / "show.mkv").string()},
+                         {"PATH=" + path});
+  // Once the encoder has taken the last frame, fishtank waits for it.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(group) && !run.ended() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(fs::exists(group)) << run.err();
+  const pid_t pgid = pid_t(std::atol(readFile(group).c_str()));
+  ASSERT_GT(pgid, 1);
+  run.signal(SIGTERM);
+  run.signal(SIGHUP);  // another signal: two of one kind may arrive as one
+  const Outcome o = host_test::outcomeOf(run);
+  EXPECT_FALSE(o.exited) << "ended by the second signal";
+  EXPECT_FALSE(host_test::groupLivesOn(pgid)) << "the encoder's group lives on";
+  kill(-pgid, SIGKILL);  // what a faulty run left
 }
 
 // The encoder's limits, divided by ten: it takes no frame for 0.5 s, or is
@@ -76,6 +103,34 @@ TEST_F(HostCliEncoder, OneThatTricklesForeverIsEndedAfterTheLastFrame) {
   EXPECT_EQ(o.code, 1) << o.err;
   EXPECT_EQ(o.err, "fishtank: --record: ffmpeg did not finish within 3 seconds of its last frame, and was ended\n");
   EXPECT_TRUE(namesIn(work_).empty()) << namesIn(work_).front();
+}
+
+// An encoder that takes every frame and exits well, having written nothing
+// that plays: the run fails with one line and nothing stands under the name
+// asked for, nor beside it.
+TEST_F(HostCliEncoder, OneThatWritesNothingThatPlaysLeavesNoVideo) {
+  if (!hasRecord() || host::findOnPath("ffprobe").empty()) GTEST_SKIP() << "needs --record and ffmpeg";
+  const struct {
+    const char* writes;
+    const char* video;
+    const char* body;
+    const char* written;
+  } cases[] = {
+      {"nothing", "show.webm", "cat > /dev/null\n", "0 bytes"},
+      {"one byte", "show.webm", "cat > /dev/null\nprintf x\n", "1 byte"},
+      {"text", "show.mkv", "cat > /dev/null\necho video\n", "6 bytes"},
+      {"a GIF's header", "show.gif", "cat > /dev/null\nprintf GIF89a\n", "6 bytes"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = fakeFfmpeg(std::string(REAL_FFMPEG_JUDGES) + c.body);
+    const Outcome o =
+        runFishtank({"--headless", "--frames", "5", "--record", (work_ / c.video).string()}, {"PATH=" + path});
+    EXPECT_EQ(o.code, 1) << c.writes << "\n" << o.err;
+    EXPECT_EQ(o.err, std::string("fishtank: --record: ffmpeg finished without a video that plays (") + c.written +
+                         " written)\n")
+        << c.writes;
+    EXPECT_EQ(namesIn(work_), std::vector<std::string>{}) << c.writes;
+  }
 }
 
 // An encoder that writes without end on its standard error: only the end
@@ -115,15 +170,15 @@ TEST_F(HostCliEncoder, WhatItSaysIsKeptOnlyToItsEnd) {
 TEST_F(HostCliEncoder, ASignalWhileTheVideoIsFinishedGivesItsCode) {
   if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
   const fs::path finishing = dir_ / "finishing", signalled = dir_ / "signalled";
-  const std::string path = fakeFfmpeg(
-      "cat > /dev/null\n"
-      "touch '" +
-      finishing.string() +
-      "'\n"
-      "while [ ! -e '" +
-      signalled.string() +
-      "' ]; do sleep 0.01; done\n"
-      "echo video\n");
+  const std::string path = fakeFfmpeg(STAND_IN_JUDGES
+                                      "cat > /dev/null\n"
+                                      "touch '" +
+                                      finishing.string() +
+                                      "'\n"
+                                      "while [ ! -e '" +
+                                      signalled.string() +
+                                      "' ]; do sleep 0.01; done\n"
+                                      "echo video\n");
   const struct {
     int signal;
     const char* name;

@@ -20,6 +20,9 @@
 // The start of a stand-in ffmpeg: the real one takes over where a video is
 // to be judged (decoded to nothing), or made.
 #define REAL_FFMPEG_JUDGES "case \"$*\" in *' null '*) exec /usr/bin/ffmpeg \"$@\";; esac\n"
+// The start of a stand-in ffmpeg whose output is taken as a video that
+// plays, whatever it is: for tests of what happens around the video.
+#define STAND_IN_JUDGES "case \"$*\" in *' null '*) exit 0;; esac\n"
 
 namespace host_test {
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -163,11 +165,11 @@ TEST_F(HostCliReliability, FailedWritesToStandardOutputAreReported) {
 TEST_F(HostCliReliability, ClosedStandardStreamsAreHeldOnDevNull) {
   if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
   const fs::path report = dir_ / "held";
-  const std::string path =
-      fakeFfmpeg("for fd in 0 1 2; do echo \"$fd $(readlink /proc/$PPID/fd/$fd)\"; done > '" + report.string() +
-                 "'\n"
-                 "for a; do out=$a; done\n"
-                 "cat > \"${out#file:}\"\n");
+  const std::string path = fakeFfmpeg(
+      STAND_IN_JUDGES "for fd in 0 1 2; do echo \"$fd $(readlink /proc/$PPID/fd/$fd)\"; done > '" + report.string() +
+      "'\n"
+      "for a; do out=$a; done\n"
+      "cat > \"${out#file:}\"\n");
   const struct {
     const char* redirections;
     std::vector<int> closed;
@@ -290,11 +292,59 @@ TEST_F(HostCliReliability, RecordingTargetsAreCheckedBeforeTheRun) {
   EXPECT_EQ(fs::read_symlink(work_ / "dangling.mp4"), "nowhere.mp4");
 }
 
+// --overwrite replaces files, never a named pipe or a device under a name
+// to be written (what reads or writes it would take the run's bytes): the
+// run is refused with one line naming it, and it stays as it was. One that
+// appears at the video's name during the run is left alone as a file would
+// be, the video kept beside it.
+TEST_F(HostCliReliability, OverwriteReplacesOnlyFiles) {
+  if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
+  const std::string path = fakeFfmpeg(STAND_IN_JUDGES "cat > /dev/null\necho video\n");
+  const std::string d = work_.string();
+  ASSERT_EQ(mkfifo((work_ / "pipe.mkv").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((work_ / "frame-000003.png").c_str(), 0600), 0);
+  const bool device = mknod((work_ / "device.png").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  const std::string only = " (--overwrite replaces only files)\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  std::vector<Case> cases = {
+      {{"--headless", "--frames", "5", "--record", d + "/pipe.mkv", "--overwrite"},
+       "fishtank: --record: will not replace \"" + d + "/pipe.mkv\", a named pipe" + only},
+      {{"--headless", "--frames", "5", "--capture", "rendered", "--capture-dir", d, "--overwrite"},
+       "fishtank: --capture-dir: will not replace \"" + d + "/frame-000003.png\", a named pipe" + only},
+  };
+  if (device)
+    cases.push_back({{"--export-art", d + "/device.png", "--overwrite"},
+                     "fishtank: --export-art: will not replace \"" + d + "/device.png\", a device" + only});
+  for (const Case& c : cases) {
+    const Outcome o = runFishtank(c.args, {"PATH=" + path});
+    EXPECT_EQ(o.code, 2) << c.error;
+    EXPECT_EQ(o.err, c.error);
+  }
+  for (const char* name : {"pipe.mkv", "frame-000003.png"}) EXPECT_TRUE(fs::is_fifo(work_ / name)) << name;
+  EXPECT_TRUE(!device || fs::is_character_file(work_ / "device.png"));
+
+  const fs::path video = dir_ / "videos" / "show.mkv";
+  fs::create_directories(video.parent_path());
+  const std::string planting =
+      fakeFfmpeg(STAND_IN_JUDGES "cat > /dev/null\nmkfifo '" + video.string() + "'\necho video\n");
+  const Outcome o =
+      runFishtank({"--headless", "--frames", "5", "--record", video.string(), "--overwrite"}, {"PATH=" + planting});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "fishtank: --record: " + host::quoted(video.string()) +
+                       " became a named pipe during the recording; the video is kept as " +
+                       host::quoted((dir_ / "videos" / "show-1.mkv").string()) + "\n");
+  EXPECT_TRUE(fs::is_fifo(video));
+  EXPECT_EQ(readFile(dir_ / "videos" / "show-1.mkv"), "video\n");
+}
+
 // A name as long as a name may be (255 bytes) is recorded under it: the
 // temporary name beside it is cut to fit.
 TEST_F(HostCliReliability, TheLongestNameIsRecorded) {
   if (!hasRecord()) GTEST_SKIP() << "this build has no --record";
-  const std::string path = fakeFfmpeg("cat\n");  // its standard output is the file
+  const std::string path = fakeFfmpeg(STAND_IN_JUDGES "cat\n");  // its standard output is the file
   const fs::path video = work_ / (std::string(251, 'n') + ".mkv");
   const Outcome o = runFishtank({"--headless", "--frames", "3", "--record", video.string()}, {"PATH=" + path});
   EXPECT_EQ(o.code, 0) << o.err;
@@ -350,7 +400,7 @@ TEST_F(HostCliReliability, AFileThatAppearsDuringTheRunIsNeverReplaced) {
     fs::remove_all(videos);
     fs::create_directories(captures);
     fs::create_directories(videos);
-    const std::string path = fakeFfmpeg("head -c " + std::to_string(recordedBytes(10)) +
+    const std::string path = fakeFfmpeg(STAND_IN_JUDGES "head -c " + std::to_string(recordedBytes(10)) +
                                         " > /dev/null\n"
                                         "echo mine > '" +
                                         c.planted.string() +

@@ -423,8 +423,9 @@ TEST_F(HostWindow, ASlowEncoderNeitherFreezesTheWindowNorDelaysASignal) {
   ASSERT_FALSE(dir.empty());
   fs::create_directory(dir / "bin");
   // Takes frames (640x400 BMP images), each after a pause of 25 ms, and
-  // counts them.
+  // counts them; its video is taken for one that plays.
   std::ofstream(dir / "bin" / "ffmpeg") << "#!/bin/sh\n"
+                                        << "case \"$*\" in *' null '*) exit 0;; esac\n"
                                         << "while [ \"$(head -c 768054 | wc -c)\" -eq 768054 ]; do\n"
                                         << "  echo >> '" << (dir / "taken").string() << "'\n"
                                         << "  sleep 0.025\n"
