@@ -40,3 +40,6 @@ set_target_properties(fishtank_saver PROPERTIES OUTPUT_NAME fishtank SUFFIX .scr
 
 # For the tests: a window that stands in for Screen Saver Settings' preview.
 add_executable(preview_host tests/windows/preview_host.cpp)
+# And one that makes a whole file's temporary file, to see it hidden.
+add_executable(temporary_file tests/windows/temporary_file.cpp)
+target_link_libraries(temporary_file PRIVATE fishtank_host_files)

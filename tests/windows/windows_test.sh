@@ -105,6 +105,23 @@ test_record_refused() {
   fi
 }
 
+# A whole file's temporary file is hidden while it is written, and so is
+# one that a killed run leaves; the file under its final name is not
+# (tests/windows/temporary_file.cpp). Wine hides names that begin with a
+# dot by itself unless told to show them, as it is here.
+test_temporary_hidden() {
+  "$WINE" reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f > /dev/null 2>&1
+  mkdir "$work/hidden"
+  said=$(cd "$work/hidden" && timeout "$LONGEST_RUN" "$WINE" "$build_dir/temporary_file.exe" frame.png 2>&1 | tr -d '\r' | tr '\n' ' ')
+  left=$(cd "$work/hidden" && "$WINE" cmd /c 'dir /b /a:h' 2> /dev/null | tr -d '\r' | tr '\n' ' ')
+  "$WINE" reg delete 'HKCU\Software\Wine' /v ShowDotFiles /f > /dev/null 2>&1
+  case "$said|$left" in
+    "temporary hidden named shown |.frame.png.tmp-"??????????" ") ok "temporary files hidden: $left" ;;
+    *) fail "temporary files hidden" "said: $said; hidden: $left" ;;
+  esac
+  rm -rf "$work/hidden"
+}
+
 # Waits for child PID to end, at most SECONDS; sets `ended` to its exit
 # code, or to "hung" (and ends it). Not in a subshell: only the shell that
 # started a child can wait for it, and a child not waited for is never gone.
@@ -596,6 +613,6 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture names record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture names temporary_hidden record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
 [ "$failures" -le 76 ] || failures=76
 exit "$failures"

@@ -429,7 +429,8 @@ TEST_F(HostWindow, ASlowEncoderNeitherFreezesTheWindowNorDelaysASignal) {
                                         << "while [ \"$(head -c 768054 | wc -c)\" -eq 768054 ]; do\n"
                                         << "  echo >> '" << (dir / "taken").string() << "'\n"
                                         << "  sleep 0.025\n"
-                                        << "done\n";
+                                        << "done\n"
+                                        << "echo video\n";
   fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
   std::vector<std::string> environment = env();
   environment.push_back("PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
