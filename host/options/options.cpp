@@ -29,6 +29,7 @@ constexpr Range FRAME_NUMBER = {0, MAX_FRAME_COUNT - 1};
 
 constexpr std::string_view RUNNING = "Running";
 constexpr std::string_view CAPTURING = "Capturing frames as PNG";
+constexpr std::string_view CHECKING = "Checking the pixels";
 constexpr std::string_view WINDOW = "The window";
 constexpr std::string_view SCREENSAVER = "As a screensaver";
 constexpr std::string_view RECORDING = "Recording";
@@ -110,6 +111,21 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .section = CAPTURING,
      .help = "replace existing files",
      .apply = flag<&O::overwrite>},
+    {.name = "--digest",
+     .needs = "--headless",
+     .section = CHECKING,
+     .help = "print on stdout the SHA-256 of every rendered frame's pixels, the same whatever the host and the "
+             "compression (docs/command-line.md gives the layout and the reference run's digest)",
+     .page = true,
+     .apply = flag<&O::digest>},
+    {.name = "--digest-range",
+     .valueName = "F:L",
+     .takes = Takes::value,
+     .needs = "--digest",
+     .section = CHECKING,
+     .help = "print also the digest of each frame F to L (inclusive) on its own, as it is rendered",
+     .page = true,
+     .apply = parsed<&O::digestRange, frameRange>},
     {.name = "--scale",
      .valueName = "N",
      .takes = Takes::value,
@@ -234,6 +250,8 @@ std::string checkFrames(const Options& o) {
       "outside the run of " + std::to_string(*o.frames) + " frames (0 to " + std::to_string(*o.frames - 1) + ")";
   if (o.captureRange && o.captureRange->last >= *o.frames)
     return "--capture-range: frame " + std::to_string(o.captureRange->last) + " is " + run;
+  if (o.digestRange && o.digestRange->last >= *o.frames)
+    return "--digest-range: frame " + std::to_string(o.digestRange->last) + " is " + run;
   for (const KeyPress& k : o.keys)
     if (k.frame >= *o.frames) return "--key: frame " + std::to_string(k.frame) + " is " + run;
   if (o.pauseAt && *o.pauseAt >= *o.frames) return "--pause-at: frame " + std::to_string(*o.pauseAt) + " is " + run;
@@ -250,7 +268,9 @@ std::string checkEnd(const Options& o) {
 }  // namespace
 
 DosOutputRoute routeDosOutput(const Options& options, bool stdoutIsTerminal) {
-  const bool picturesShown = !options.headless || options.capture != vpc::Capture::none || !options.record.empty();
+  // A digest is printed on standard output, which DOS output then leaves to it.
+  const bool picturesShown =
+      !options.headless || options.capture != vpc::Capture::none || !options.record.empty() || options.digest;
   return routeDosOutput(options.dosOutput, picturesShown, stdoutIsTerminal);
 }
 

@@ -43,6 +43,10 @@ struct Options {
   vpc::Capture capture = vpc::Capture::none;
   std::optional<FrameRange> captureRange;
 
+  // The digest of the rendered frames' pixels on standard output.
+  bool digest = false;
+  std::optional<FrameRange> digestRange;  // each of these frames' own digest too
+
   std::string exportArt;
 
   // The window.

@@ -51,7 +51,9 @@ PageSettings parsePageQuery(std::string_view query) {
   return {.pauseAt = options.pauseAt,
           .keys = std::move(options.keys),
           .scaling = options.scaling,
-          .scanlines = options.scanlines};
+          .scanlines = options.scanlines,
+          .digest = options.digest || options.digestRange.has_value(),
+          .digestRange = options.digestRange};
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // What the browser page's address asks for: ?pause-at=N, ?key=NAME@F[+D]
-// (repeatable), ?scaling=integer|sharp|nearest and ?scanlines, read by the
-// command line's rows for --pause-at, --key, --scaling and --scanlines.
+// (repeatable), ?scaling=integer|sharp|nearest, ?scanlines, ?digest and
+// ?digest-range=F:L, read by the command line's rows for --pause-at, --key,
+// --scaling, --scanlines, --digest and --digest-range.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/picture/scaling.h"
+#include "host/run/frame_range.h"
 #include "host/run/run_script.h"
 
 namespace host {
@@ -19,7 +21,9 @@ struct PageSettings {
   std::vector<KeyPress> keys = {};
   Scaling scaling = Scaling::sharp;
   bool scanlines = false;
-  std::string error = {};  // one line naming the problem; empty when the address is good
+  bool digest = false;                         // the pixels' digest kept (?digest, or ?digest-range)
+  std::optional<FrameRange> digestRange = {};  // each of these frames' own digest too
+  std::string error = {};                      // one line naming the problem; empty when the address is good
 };
 
 // The query part of the address, with or without its "?". Other parameters

@@ -23,6 +23,8 @@ RunOutputs::RunOutputs(const Options& options, std::vector<uint32_t> gifColours,
   }
   if (options.capture != vpc::Capture::none && threadsError_.empty())
     writer_ = std::make_unique<FrameWriter>(options.captureDir, options.capture, options.overwrite, threads);
+  if (options.digest) digest_.emplace();
+  digestRange_ = options.digestRange;
   if (!options.record.empty())
     recorder_ =
         std::make_unique<Recorder>(options.record, options.recordSize, options.overwrite, std::move(gifColours));
@@ -36,7 +38,7 @@ std::string RunOutputs::start() {
 vpc::Capture RunOutputs::wanted(uint64_t n, bool presenting) const {
   const bool inRange = writer_ && range_.contains(n);
   const bool raw = inRange && captureRaw_;
-  const bool rendered = (inRange && captureRendered_) || presenting || recorder_;
+  const bool rendered = (inRange && captureRendered_) || presenting || recorder_ || digest_;
   if (raw && rendered) return vpc::Capture::both;
   if (raw) return vpc::Capture::raw;
   return rendered ? vpc::Capture::rendered : vpc::Capture::none;
@@ -45,6 +47,10 @@ vpc::Capture RunOutputs::wanted(uint64_t n, bool presenting) const {
 void RunOutputs::frameScanned(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting) {
   if (writer_ && range_.contains(image.number)) writer_->write(image, keepWaiting);
   if (recorder_) recorder_->write(image, keepWaiting);
+  if (digest_ && image.hasRendered) {
+    digest_->add(image);
+    if (digestRange_ && digestRange_->contains(image.number)) writeStandardOutput(PixelDigest::frameLine(image) + "\n");
+  }
 }
 
 std::string RunOutputs::error() {
@@ -68,6 +74,7 @@ std::optional<uint64_t> RunOutputs::recordedBytes() {
 std::string RunOutputs::finish() {
   const std::string captured = writer_ ? writer_->finish() : "";
   const std::string recorded = recorder_ ? recorder_->finish() : "";
+  if (digest_ && digest_->frames() > 0) writeStandardOutput(digest_->line() + "\n");
   if (std::string e = standardOutputError(); !e.empty()) return e;
   return captured.empty() ? recorded : captured;
 }

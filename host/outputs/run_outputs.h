@@ -1,5 +1,5 @@
-// What a run writes while it runs: captured PNG frames, the video, and
-// the DOS output on standard output.
+// What a run writes while it runs: captured PNG frames, the video, the
+// pixels' digest and the DOS output on standard output.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "host/files/frame_writer.h"
 #include "host/files/recorder.h"
+#include "host/picture/pixel_digest.h"
 #include "host/process/environment.h"
 #include "host/run/frame_range.h"
 #include "platform/frame_image.h"
@@ -54,6 +55,8 @@ class RunOutputs {
   std::string threadsError_;
   std::unique_ptr<FrameWriter> writer_;
   std::unique_ptr<Recorder> recorder_;
+  std::optional<PixelDigest> digest_;
+  std::optional<FrameRange> digestRange_;
 };
 
 // Starts the outputs; when they cannot start, says why in one line and

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/options/page_query.h"
+#include "host/picture/pixel_digest.h"
 #include "host/run/keyboard.h"
 #include "host/run/refresh_schedule.h"
 #include "host/run/run_script.h"
@@ -48,7 +50,12 @@ host::Pacer::Clock::time_point clockAt(double milliseconds) {
 class BrowserShow : public vpc::FrameObserver {
  public:
   explicit BrowserShow(const host::PageSettings& settings)
-      : script_(std::nullopt, settings.keys), pauseAt_(settings.pauseAt), schedule_(clockAt(pageNow())) {}
+      : script_(std::nullopt, settings.keys),
+        pauseAt_(settings.pauseAt),
+        digestRange_(settings.digestRange),
+        schedule_(clockAt(pageNow())) {
+    if (settings.digest) digest_.emplace();
+  }
 
   // Keys from the page; one reaches the port per frame, so that a press and
   // its release never fall into the same frame.
@@ -75,7 +82,20 @@ class BrowserShow : public vpc::FrameObserver {
     return vpc::Capture::rendered;
   }
 
-  void frameScanned(const vpc::FrameImage& image) override { picture_.frameScanned(image); }
+  void frameScanned(const vpc::FrameImage& image) override {
+    picture_.frameScanned(image);
+    if (!digest_) return;
+    digest_->add(image);
+    if (digestRange_ && digestRange_->contains(image.number)) frameLines_ += host::PixelDigest::frameLine(image) + "\n";
+  }
+
+  // What a headless run with the same digest options prints: each frame's
+  // line in the range so far, then the line of every frame so far; empty
+  // when the page was not asked for a digest.
+  std::string digestText() const {
+    if (!digest_ || digest_->frames() == 0) return "";
+    return frameLines_ + digest_->line() + "\n";
+  }
 
   // The picture on display again, at the scale the page's layout now asks for.
   void rescale() {
@@ -104,6 +124,9 @@ class BrowserShow : public vpc::FrameObserver {
 
   host::RunScript script_;
   std::optional<uint64_t> pauseAt_;
+  std::optional<host::PixelDigest> digest_;
+  std::optional<host::FrameRange> digestRange_;
+  std::string frameLines_;
   host::RefreshSchedule schedule_;
   host::CanvasPicture picture_;
   bool shown_ = false;
@@ -129,6 +152,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fishtank_key(int down, int repeat) {
   if (codes.empty() || g_show == nullptr || g_programEnded) return 0;
   if (repeat == 0) g_show->queueKeys(codes);
   return 1;
+}
+
+// The digest lines so far (BrowserShow::digestText), valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fishtank_digest() {
+  static std::string text;
+  text = g_show != nullptr ? g_show->digestText() : "";
+  return text.c_str();
 }
 
 // The page's layout changed: the picture on display at the scale it asks for now.

@@ -28,6 +28,7 @@ var fishtankPage = (() => {
     paused: false,
     scaling: 'sharp',  // or 'integer' or 'nearest'
     picture,  // the frame on the picture at its own size, an ImageData, or null before the first
+    digest,  // the pixels' digest so far, at ?digest or ?digest-range=F:L (see digest() below)
   };
   window.fishtank = status;
 
@@ -66,6 +67,24 @@ var fishtankPage = (() => {
       for (let x = 0, j = y * scaleY * width; x < pictureWidth; ++x, j += scaleX) to[i++] = from[j];
     }
     return image;
+  }
+
+  // The digest of the pixels of every frame so far, as
+  // `fishtank --headless --digest` prints it (docs/command-line.md):
+  // { sha256, frames: 'F-L', each: { N: sha256 } for the frames of
+  // ?digest-range, text: the lines as the command line prints them }; null
+  // when the address asks for no digest, or before the first frame.
+  function digest() {
+    const text = UTF8ToString(_fishtank_digest());
+    if (text === '') return null;
+    const lines = text.trimEnd().split('\n');
+    const each = {};
+    for (const line of lines.slice(0, -1)) {
+      const [sha256, , n] = line.split(' ');
+      each[n] = sha256;
+    }
+    const [sha256, , frames] = lines[lines.length - 1].split(' ');
+    return { sha256, frames, each, text };
   }
 
   // --- the picture's place and size --------------------------------------
@@ -395,6 +414,7 @@ var fishtankPage = (() => {
     },
     status: () => ({}),
     picture: () => ({ picture: picture() }),
+    digest: () => ({ digest: digest() }),
   };
   // A key from the embedding page does what the viewer's would: the page's
   // own keys theirs, the others reach the show. Fullscreen needs the

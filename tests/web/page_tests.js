@@ -10,6 +10,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 const { pathToFileURL } = require('node:url');
+const childProcess = require('node:child_process');
 const { PNG } = require('pngjs');
 const h = require('./harness');
 
@@ -146,6 +147,26 @@ module.exports = function pageTests(kind) {
         await opened.page.close();
       });
     }
+
+    // The standard run through every phase, paused after its 3,000th frame:
+    // the digest is the one docs/command-line.md publishes, and each frame's
+    // own in the range is the native build's.
+    it('gives the published digest of the standard run, and each frame\'s as the native build does', async () => {
+      const docs = fs.readFileSync(path.join(__dirname, '../../docs/command-line.md'), 'utf8');
+      const reference = docs.match(/^ {4}([0-9a-f]{64} frames 0-2999)$/m)[1];
+      const native = childProcess.execFileSync(h.BINARY, ['--headless', '--frames', '3000', '--key', 'esc@1500',
+        '--digest', '--digest-range', '1499:1500'], { encoding: 'utf8' });
+      const opened = await open('?key=esc@1500&pause-at=2999&digest-range=1499:1500');
+      await opened.page.waitForFunction(() => window.fishtank.frame === 2999,
+        { timeout: 300_000, polling: 500 });
+      const digest = await opened.page.evaluate(() => window.fishtank.digest());
+      assert.equal(`${digest.sha256} frames ${digest.frames}`, reference);
+      assert.equal(digest.text, native);
+      assert.deepEqual(Object.keys(digest.each), ['1499', '1500']);
+      assert.equal(await opened.page.evaluate(() => window.fishtank.digest().text), native, 'held at its pause, nothing is added');
+      opened.check();
+      await opened.page.close();
+    });
 
     it('names what is wrong with its address, and shows nothing else', async () => {
       const { page, errors } = await h.openPage(browser.browser, `${server.url}/index.html?key=esc@400&pause-at=ten`);
@@ -501,7 +522,7 @@ module.exports = function pageTests(kind) {
       const siteOrigin = server.url;
       fs.writeFileSync(path.join(root, 'host.html'), `<!DOCTYPE html><meta charset="utf-8"><title>host</title>
 <link rel="icon" href="data:,">
-<iframe id="show" src="${siteOrigin}/index.html" allow="fullscreen" width="640" height="480"></iframe>
+<iframe id="show" src="${siteOrigin}/index.html?digest" allow="fullscreen" width="640" height="480"></iframe>
 <iframe id="other" srcdoc="<p>other</p>"></iframe>
 <script>
   let next = 0;
@@ -531,6 +552,9 @@ module.exports = function pageTests(kind) {
         const picture = await page.evaluate(() => window.ask({ fishtank: 'picture' }).then(({ picture: p }) =>
           [p instanceof ImageData, p.width, p.height, p.data.length]));
         assert.deepEqual(picture, [true, 640, 400, 640 * 400 * 4]);
+        const { digest } = await ask({ fishtank: 'digest' });
+        assert.match(`${digest.sha256} ${digest.frames}`, /^[0-9a-f]{64} 0-\d+$/);
+        assert.ok(Number(digest.frames.split('-')[1]) >= 420, digest.frames);
 
         await page.evaluate(() => window.fromOther({ fishtank: 'key', code: 'Escape' }));
         await sleep(500);

@@ -72,6 +72,18 @@ test_capture() {
   rm -rf "$work/windows" "$work/linux"
 }
 
+# The digest of the standard run's pixels is the one docs/command-line.md
+# publishes, as on Linux.
+test_digest() {
+  reference=$(sed -n 's/^    \([0-9a-f]\{64\} frames 0-2999\)$/\1/p' "$root_dir/docs/command-line.md")
+  said=$(timeout "$LONGEST_RUN" "$WINE" "$exe" --headless --frames 3000 --key esc@1500 --digest 2>&1 | tr -d '\r')
+  if [ -n "$reference" ] && [ "$said" = "$reference" ]; then
+    ok "digest: $said, as docs/command-line.md publishes"
+  else
+    fail "digest" "said \"$said\", the docs publish \"$reference\""
+  fi
+}
+
 # File names outside the ANSI code page: the captures are written into a
 # directory named in three scripts, a second run that would overwrite them
 # names the file it would, and the art sheet is written beside them.
@@ -613,6 +625,6 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture names temporary_hidden record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture digest names temporary_hidden record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
 [ "$failures" -le 76 ] || failures=76
 exit "$failures"
