@@ -47,10 +47,11 @@ std::string secondsText(std::chrono::milliseconds limit) {
   return text;
 }
 
-std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable, bool oneTable) {
+std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable, bool oneTable,
+                                         RecordQuality quality) {
   // -y: the output is fishtank's own file, open and empty.
   std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
-  const std::vector<std::string> encoding = encodingArguments(container, size, oneTable);
+  const std::vector<std::string> encoding = encodingArguments(container, size, oneTable, quality);
   args.insert(args.end(), encoding.begin(), encoding.end());
   // Fragments make an mp4 playable up to its last fragment even when ffmpeg
   // itself is killed before it can write the index.
@@ -63,11 +64,13 @@ std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize
   return args;
 }
 
-Recorder::Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours)
+Recorder::Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours,
+                   RecordQuality quality)
     : path_(std::move(path)),
       container_(containerOf(path_)),
       size_(size.width > 0 ? size : defaultRecordSize(container_)),
       gifColours_(std::move(gifColours)),
+      quality_(quality),
       overwrite_(overwrite),
       limits_(encoderLimits()),
       ffmpegLog_(LOG_TAIL_BYTES),
@@ -86,7 +89,7 @@ std::string Recorder::start() {
   // line of its own, with ffmpeg's last word in it.
   std::error_code ec;
   const bool seekable = std::filesystem::is_directory("/proc/self/fd", ec);
-  Command command{ffmpegArguments(container_, size_, seekable, !gifColours_.empty())};
+  Command command{ffmpegArguments(container_, size_, seekable, !gifColours_.empty(), quality_)};
   command.streams = {Stream::descriptor(fds[0]), Stream::descriptor(file_.fd()),
                      Stream::descriptor(ffmpegLog_.childEnd())};
   command.ownGroup = true;

@@ -47,14 +47,15 @@ inline constexpr const char* NO_FFMPEG = "--record: no ffmpeg program on PATH (i
 // file through /proc/self/fd (and go back in it to finish the index);
 // `oneTable` for a GIF whose colours are known beforehand.
 std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable,
-                                         bool oneTable = false);
+                                         bool oneTable = false, RecordQuality quality = RecordQuality::standard);
 
 class Recorder {
  public:
   // `size`: the picture's size in the file, or {} for the default.
   // `gifColours`: for a GIF, all the colours of the frames it will be
   // given, when known and at most 256, else empty.
-  Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours = {});
+  Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours = {},
+           RecordQuality quality = RecordQuality::standard);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -102,6 +103,7 @@ class Recorder {
   std::string container_;
   FrameSize size_;
   std::vector<uint32_t> gifColours_;
+  RecordQuality quality_;
   bool overwrite_;
   EncoderLimits limits_;
   TemporaryFile file_;

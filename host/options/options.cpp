@@ -24,6 +24,9 @@ constexpr std::array<Choice<Scaling>, 3> SCALINGS = {{{scalingName(Scaling::inte
                                                       {scalingName(Scaling::sharp), Scaling::sharp},
                                                       {scalingName(Scaling::nearest), Scaling::nearest}}};
 
+constexpr std::array<Choice<RecordQuality>, 2> RECORD_QUALITIES = {
+    {{"standard", RecordQuality::standard}, {"lossless", RecordQuality::lossless}}};
+
 constexpr Range FRAME_COUNT = {1, MAX_FRAME_COUNT};
 constexpr Range FRAME_NUMBER = {0, MAX_FRAME_COUNT - 1};
 
@@ -203,6 +206,14 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .help = "the recorded picture's size in pixels (even numbers, 16 to 4096; default 1280x960, 640x480 "
              "for a GIF), each pixel of the display repeated or left out, never blended",
      .apply = parsed<&O::recordSize, frameSize>},
+    {.name = "--record-quality",
+     .valueName = "standard|lossless",
+     .takes = Takes::value,
+     .needs = "--record",
+     .section = RECORDING,
+     .help = "standard (the default: H.264 or VP9 in 4:2:0, small, for players) or lossless (RGB, every pixel "
+             "exact: FFV1 in .mkv, H.264 4:4:4 in .mp4, VP9 in .webm; a GIF is always exact)",
+     .apply = choice<&O::recordQuality, RECORD_QUALITIES>},
     {.name = "--export-art",
      .valueName = "FILE",
      .takes = Takes::value,

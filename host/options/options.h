@@ -65,6 +65,7 @@ struct Options {
 
   std::string record;
   FrameSize recordSize;  // {} for the container's default
+  RecordQuality recordQuality = RecordQuality::standard;
   bool stats = false;
   bool fps = false;  // --fps: the frames a second on the picture
 

@@ -26,8 +26,8 @@ RunOutputs::RunOutputs(const Options& options, std::vector<uint32_t> gifColours,
   if (options.digest) digest_.emplace();
   digestRange_ = options.digestRange;
   if (!options.record.empty())
-    recorder_ =
-        std::make_unique<Recorder>(options.record, options.recordSize, options.overwrite, std::move(gifColours));
+    recorder_ = std::make_unique<Recorder>(options.record, options.recordSize, options.overwrite, std::move(gifColours),
+                                           options.recordQuality);
 }
 
 std::string RunOutputs::start() {

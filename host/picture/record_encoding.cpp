@@ -29,7 +29,8 @@ FrameSize defaultRecordSize(const std::string& container) {
 
 bool recordsFrame(const std::string& container, uint64_t index) { return container != "gif" || index % 2 == 0; }
 
-std::vector<std::string> encodingArguments(const std::string& container, FrameSize size, bool oneTable) {
+std::vector<std::string> encodingArguments(const std::string& container, FrameSize size, bool oneTable,
+                                           RecordQuality quality) {
   if (container == "gif") {
     // The muxer counts time in hundredths of a second and rounds each
     // frame's exact time to them: the delays are 2 and 3 hundredths as the
@@ -42,6 +43,20 @@ std::vector<std::string> encodingArguments(const std::string& container, FrameSi
     return args;
   }
   std::vector<std::string> args = {"-f", "bmp_pipe", "-framerate", RECORD_FRAME_RATE, "-i", "pipe:0"};
+  if (quality == RecordQuality::lossless) {
+    // The same key frames as below; the colours stay RGB, so nothing is
+    // converted, and each codec's fastest setting that stays exact.
+    if (container == "mkv") {
+      args.insert(args.end(), {"-vf", scaled(size) + ",format=bgr0", "-c:v", "ffv1", "-level", "3", "-g", "35"});
+    } else if (container == "webm") {
+      args.insert(args.end(), {"-vf", scaled(size) + ",format=gbrp", "-c:v", "libvpx-vp9", "-lossless", "1",
+                               "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-g", "35"});
+    } else {
+      args.insert(args.end(), {"-vf", scaled(size) + ",format=rgb24", "-c:v", "libx264rgb", "-qp", "0", "-preset",
+                               "ultrafast", "-g", "35"});
+    }
+    return args;
+  }
   // The BT.709 matrix, and the file says so: players that assume it for
   // pictures of this size show the VGA's colours.
   args.insert(args.end(), {"-vf", scaled(size) + ":out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace",

@@ -13,6 +13,10 @@ struct FrameSize {
   int height = 0;
 };
 
+// How a video keeps the pictures: small, as players expect them (4:2:0,
+// BT.709), or exactly (each pixel's RGB as it was scaled; a GIF always is).
+enum class RecordQuality { standard, lossless };
+
 // The sizes --record-size accepts, in each direction.
 inline constexpr int MIN_RECORD_SIDE = 16;
 inline constexpr int MAX_RECORD_SIDE = 4096;
@@ -39,6 +43,10 @@ bool recordsFrame(const std::string& container, uint64_t index);
 // enough for a live show. A video's frames come at the display's size and
 // are scaled to `size` pixel by pixel; a GIF's come scaled and indexed
 // (GifFrames), with one colour table for the whole file when `oneTable`.
-std::vector<std::string> encodingArguments(const std::string& container, FrameSize size, bool oneTable);
+// Lossless, a video is RGB: FFV1 in Matroska, H.264 in its RGB 4:4:4 form
+// at quantiser 0 in mp4, lossless VP9 in WebM; each decodes to exactly the
+// scaled frames.
+std::vector<std::string> encodingArguments(const std::string& container, FrameSize size, bool oneTable,
+                                           RecordQuality quality = RecordQuality::standard);
 
 }  // namespace host

@@ -9,12 +9,14 @@ constexpr const char* NOT_HERE = "--record: recording is not available on Window
 
 }  // namespace
 
-std::vector<std::string> ffmpegArguments(const std::string&, FrameSize, bool, bool) { return {}; }
+std::vector<std::string> ffmpegArguments(const std::string&, FrameSize, bool, bool, RecordQuality) { return {}; }
 
-Recorder::Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours)
+Recorder::Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours,
+                   RecordQuality quality)
     : path_(std::move(path)),
       size_(size),
       gifColours_(std::move(gifColours)),
+      quality_(quality),
       overwrite_(overwrite),
       ffmpegLog_(0),
       queue_(1) {}

@@ -92,6 +92,51 @@ TEST_F(HostFilesRecord, EveryFrameInEachContainer) {
   }
 }
 
+// Lossless, each container decodes to exactly the rendered capture's pixels,
+// frame for frame, at the picture's own size and at twice it (each pixel a
+// block of 2x2). The frames after the first are all of mode 0x13.
+TEST_F(HostFilesRecord, LosslessDecodesToTheCapturedPixels) {
+  constexpr int FRAMES = 12;
+  const fs::path captures = dir_ / "captures";
+  fs::create_directory(captures);
+  const struct {
+    const char* name;
+    const char* codec;
+  } containers[] = {{"exact.mkv", "ffv1"}, {"exact.mp4", "h264"}, {"exact.webm", "vp9"}};
+  for (const int scale : {1, 2}) {
+    const std::string size = std::to_string(640 * scale) + "x" + std::to_string(400 * scale);
+    for (const auto& [name, codec] : containers) {
+      const fs::path video = dir_ / name;
+      fs::remove(video);
+      host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", std::to_string(FRAMES), "--record",
+                              video.string(), "--record-quality", "lossless", "--record-size", size, "--capture",
+                              "rendered", "--capture-dir", captures.string(), "--overwrite"});
+      ASSERT_EQ(run.wait(), 0) << run.err();
+      EXPECT_EQ(probe(video)["codec_name"], codec) << name;
+      const auto [code, decoded] = host_test::runToEnd(
+          {"ffmpeg", "-v", "error", "-i", video.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+      ASSERT_EQ(code, 0) << name;
+      const size_t frameBytes = size_t(640 * scale) * size_t(400 * scale) * 3;
+      ASSERT_EQ(decoded.size(), frameBytes * FRAMES) << name << " at " << size;
+      for (int n = 1; n < FRAMES; ++n) {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", n);
+        const host_test::Png png = host_test::readPng(captures / file);
+        ASSERT_EQ(png.width, 640);
+        size_t differing = 0;
+        for (int y = 0; y < 400 * scale; ++y)
+          for (int x = 0; x < 640 * scale; ++x)
+            for (int c = 0; c < 3; ++c) {
+              const uint8_t got =
+                  uint8_t(decoded[frameBytes * size_t(n) + (size_t(y) * 640 * scale + size_t(x)) * 3 + c]);
+              differing += got != png.pixels[(size_t(y / scale) * 640 + size_t(x / scale)) * 3 + c];
+            }
+        EXPECT_EQ(differing, 0u) << name << " at " << size << ", frame " << n;
+      }
+    }
+  }
+}
+
 // Ctrl+C in the middle of a run: the video is finished and plays.
 TEST_F(HostFilesRecord, InterruptedRecordingStillPlays) {
   for (const char* name : {"cut.mp4", "cut.mkv"}) {
