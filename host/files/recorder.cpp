@@ -126,6 +126,7 @@ void Recorder::write(const vpc::FrameImage& image, const std::function<bool()>& 
     copy->width = image.width;
     copy->height = image.height;
     copy->number = image.number;
+    copy->mode = image.mode;
     copy->rgb.assign(image.rgb.begin(), image.rgb.end());
   } else {
     copy = std::make_unique<vpc::FrameImage>(image);

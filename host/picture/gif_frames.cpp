@@ -20,6 +20,19 @@ std::vector<uint32_t> fullTable(const ColourIndex& index) {
 // The output pixel's centre, in source pixels.
 int source(int i, int in, int out) { return int((2 * int64_t(i) + 1) * in / (2 * int64_t(out))); }
 
+// Text mode's characters are 9 dots wide, the ninth blank or (for the
+// line-drawing characters) the eighth again. A narrower picture leaves the
+// ninth out first, so that every column of every glyph stays: at 640 wide,
+// exactly that; narrower still, the rest by nearest pixel.
+constexpr int CELL = 9;
+constexpr int GLYPH = 8;
+
+int sourceColumn(int x, const vpc::FrameImage& image, int out) {
+  if (image.mode == 0x13 || image.width % CELL != 0 || out >= image.width) return source(x, image.width, out);
+  const int glyphs = source(x, image.width / CELL * GLYPH, out);
+  return glyphs / GLYPH * CELL + glyphs % GLYPH;
+}
+
 uint32_t distance(uint32_t a, uint32_t b) {
   uint32_t sum = 0;
   for (int shift = 0; shift < 24; shift += 8) {
@@ -53,10 +66,11 @@ uint8_t GifFrames::indexOf(uint32_t colour) {
 }
 
 void GifFrames::write(const vpc::FrameImage& image, std::vector<uint8_t>& out) {
-  if (image.width != inWidth_) {
+  if (image.width != inWidth_ || image.mode != inMode_) {
     inWidth_ = image.width;
+    inMode_ = image.mode;
     columns_.resize(size_t(size_.width));
-    for (int x = 0; x < size_.width; ++x) columns_[size_t(x)] = source(x, image.width, size_.width);
+    for (int x = 0; x < size_.width; ++x) columns_[size_t(x)] = sourceColumn(x, image, size_.width);
   }
   if (!fixed_) index_.clear();
   const size_t width = size_t(size_.width);

@@ -1,5 +1,7 @@
 // Display frames as the pictures of a GIF: scaled by nearest pixel, so that
-// no colour appears that the frame did not have, and indexed into a table of
+// no colour appears that the frame did not have (text mode narrowed by
+// leaving out each character's ninth column first, so that no glyph loses
+// one of its eight), and indexed into a table of
 // 256 colours, as 8-bit BMP images that ffmpeg's GIF encoder takes as they
 // are. The table is one for the whole file when the run's colours are known
 // beforehand, else each frame's own.
@@ -32,6 +34,7 @@ class GifFrames {
   ColourIndex index_;
   std::vector<uint32_t> table_;  // 256 entries, those beyond the colours unused
   int inWidth_ = 0;
+  uint8_t inMode_ = 0;
   std::vector<int> columns_;  // the source column of each output column
   std::vector<uint8_t> indices_;
 };

@@ -137,6 +137,40 @@ TEST_F(HostFilesRecord, LosslessDecodesToTheCapturedPixels) {
   }
 }
 
+// The credits in a GIF of the default size (640x480) are the captured text
+// area with each character's ninth column left out, which is blank or the
+// eighth again: every column of every glyph stays, where nearest pixel
+// would drop one column in nine ("CRED]TS"). Display frame 1300 is the
+// GIF's frame 650.
+TEST_F(HostFilesRecord, TheDefaultGifKeepsEveryColumnOfTheCredits) {
+  const fs::path gif = dir_ / "credits.gif";
+  host_test::Process run({FISHTANK_BINARY, "--headless", "--frames", "1302", "--key", "esc@400", "--record",
+                          gif.string(), "--capture", "rendered", "--capture-dir", dir_.string(), "--capture-range",
+                          "1300:1300"});
+  ASSERT_EQ(run.wait(), 0) << run.err();
+  const host_test::Png text = host_test::readPng(dir_ / "frame-001300.png");
+  ASSERT_EQ(text.width, 720) << "frame 1300 is in text mode";
+  const auto [code, decoded] =
+      host_test::runToEnd({"ffmpeg", "-v", "error", "-i", gif.string(), "-fps_mode", "passthrough", "-vf",
+                           "select=eq(n\\,650)", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(decoded.size(), size_t(640 * 480 * 3));
+  size_t differing = 0, ink = 0;
+  for (int y = 0; y < 480; ++y) {
+    const int row = (2 * y + 1) * 400 / 960;
+    for (int x = 0; x < 640; ++x) {
+      const int column = x / 8 * 9 + x % 8;
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t want = text.pixels[(size_t(row) * 720 + size_t(column)) * 3 + size_t(c)];
+        differing += uint8_t(decoded[(size_t(y) * 640 + size_t(x)) * 3 + size_t(c)]) != want;
+        ink += c == 0 && want > 100;
+      }
+    }
+  }
+  EXPECT_GT(ink, 5000u) << "the frame shows the credits";
+  EXPECT_EQ(differing, 0u);
+}
+
 // Ctrl+C in the middle of a run: the video is finished and plays.
 TEST_F(HostFilesRecord, InterruptedRecordingStillPlays) {
   for (const char* name : {"cut.mp4", "cut.mkv"}) {
