@@ -1,7 +1,5 @@
 #include "host/options/options.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 
@@ -15,8 +13,10 @@ namespace {
 using namespace rows;
 using O = Options;
 
-constexpr std::array<Choice<DosOutput>, 3> DOS_OUTPUTS = {
-    {{"auto", DosOutput::automatic}, {"screen", DosOutput::screen}, {"stdout", DosOutput::standardOutput}}};
+constexpr std::array<Choice<DosOutput>, 4> DOS_OUTPUTS = {{{"auto", DosOutput::automatic},
+                                                           {"screen", DosOutput::screen},
+                                                           {"stdout", DosOutput::standardOutput},
+                                                           {"raw", DosOutput::raw}}};
 constexpr std::array<Choice<vpc::Capture>, 3> CAPTURES = {
     {{"raw", vpc::Capture::raw}, {"rendered", vpc::Capture::rendered}, {"both", vpc::Capture::both}}};
 
@@ -67,11 +67,12 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .help = "the BIOS display combination code (default 8; decimal or 0x hex)",
      .apply = number<&O::displayCode, Range{0, 255, true}>},
     {.name = "--dos-output",
-     .valueName = "auto|screen|stdout",
+     .valueName = "auto|screen|stdout|raw",
      .takes = Takes::value,
      .section = RUNNING,
      .help = "where DOS prints: auto (the virtual screen in the window and whenever frames are captured or "
-             "recorded, else stdout; on a terminal as UTF-8 text), screen, stdout",
+             "recorded, else stdout), screen, stdout (as UTF-8 text with this system's line ends, to a terminal, "
+             "a file or a pipe) or raw (stdout, DOS's own bytes: code page 437, lines ending in LF CR)",
      .apply = choice<&O::dosOutput, DOS_OUTPUTS>},
     {.name = "--exit-at-end",
      .valueName = "SECONDS",
@@ -278,15 +279,15 @@ std::string checkEnd(const Options& o) {
 
 }  // namespace
 
-DosOutputRoute routeDosOutput(const Options& options, bool stdoutIsTerminal) {
+DosOutputRoute routeDosOutput(const Options& options) {
   // A digest is printed on standard output, which DOS output then leaves to it.
   const bool picturesShown =
       !options.headless || options.capture != vpc::Capture::none || !options.record.empty() || options.digest;
-  return routeDosOutput(options.dosOutput, picturesShown, stdoutIsTerminal);
+  return routeDosOutput(options.dosOutput, picturesShown);
 }
 
 vpc::MachineConfig machineConfig(const Options& options) {
-  return machineConfig(options.displayCode, routeDosOutput(options, isatty(STDOUT_FILENO) == 1));
+  return machineConfig(options.displayCode, routeDosOutput(options));
 }
 
 bool Options::endsByItself() const {

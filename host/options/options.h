@@ -90,11 +90,11 @@ struct ParseResult {
   bool ok() const { return error.empty(); }
 };
 
-// Where the options send DOS output, given whether stdout is a terminal.
-DosOutputRoute routeDosOutput(const Options& options, bool stdoutIsTerminal);
+// Where the options send DOS output.
+DosOutputRoute routeDosOutput(const Options& options);
 
 // The machine the options describe: its display code, and where DOS output
-// goes (routeDosOutput, with the process's own stdout).
+// goes (routeDosOutput).
 vpc::MachineConfig machineConfig(const Options& options);
 
 // Parses the arguments after the program name. Pure: looks at no file, no

@@ -14,6 +14,11 @@ constexpr uint8_t CARRIAGE_RETURN = 0x0D;
 constexpr uint8_t BELL = 0x07;
 constexpr uint8_t BACKSPACE = 0x08;
 constexpr uint8_t DELETE = 0x7F;
+#ifdef _WIN32
+constexpr std::string_view LINE_END = "\r\n";
+#else
+constexpr std::string_view LINE_END = "\n";
+#endif
 
 // Code page 437 as the VGA's font draws it: glyphs for the control codes too.
 // Code 0 is a blank cell.
@@ -32,16 +37,16 @@ constexpr std::array<std::string_view, 128> HIGH_GLYPHS = {
 
 }  // namespace
 
-DosOutputRoute routeDosOutput(DosOutput output, bool picturesShown, bool stdoutIsTerminal) {
-  const DosOutputRoute toStdout = stdoutIsTerminal ? DosOutputRoute::terminalText : DosOutputRoute::bytes;
+DosOutputRoute routeDosOutput(DosOutput output, bool picturesShown) {
   switch (output) {
     case DosOutput::screen: return DosOutputRoute::screen;
-    case DosOutput::standardOutput: return toStdout;
+    case DosOutput::standardOutput: return DosOutputRoute::text;
+    case DosOutput::raw: return DosOutputRoute::bytes;
     case DosOutput::automatic: break;
   }
   // Someone sees the screen: in the window, and in every picture captured or
   // recorded. Otherwise nobody would, so the text goes where it can be read.
-  return picturesShown ? DosOutputRoute::screen : toStdout;
+  return picturesShown ? DosOutputRoute::screen : DosOutputRoute::text;
 }
 
 std::string DosText::convert(std::span<const uint8_t> bytes) {
@@ -52,7 +57,7 @@ std::string DosText::convert(std::span<const uint8_t> bytes) {
       if (lineEnd_ != 0 && lineEnd_ != b) {
         lineEnd_ = 0;
       } else {
-        text += '\n';
+        text += LINE_END;
         lineEnd_ = b;
       }
       continue;
@@ -81,7 +86,7 @@ vpc::MachineConfig machineConfig(uint8_t displayCode, DosOutputRoute route) {
     case DosOutputRoute::bytes:
       config.redirectedStdout = [](std::span<const uint8_t> bytes) { writeStandardOutput(bytes); };
       break;
-    case DosOutputRoute::terminalText:
+    case DosOutputRoute::text:
       config.redirectedStdout = [text = std::make_shared<DosText>()](std::span<const uint8_t> bytes) {
         writeStandardOutput(text->convert(bytes));
       };

@@ -84,6 +84,22 @@ test_digest() {
   fi
 }
 
+# DOS output into a file is the Linux text with Windows's line ends, and
+# --dos-output raw DOS's own bytes, as on Linux.
+test_dos_text() {
+  "$linux" --headless --key esc@400 > "$work/linux.txt"
+  "$linux" --headless --key esc@400 --dos-output raw > "$work/linux.raw"
+  timeout "$LONGEST_RUN" "$WINE" "$exe" --headless --key esc@400 > "$work/windows.txt" 2> /dev/null || true
+  timeout "$LONGEST_RUN" "$WINE" "$exe" --headless --key esc@400 --dos-output raw > "$work/windows.raw" 2> /dev/null || true
+  sed 's/$/\r/' "$work/linux.txt" > "$work/linux-crlf.txt"
+  if cmp -s "$work/windows.txt" "$work/linux-crlf.txt" && cmp -s "$work/windows.raw" "$work/linux.raw" &&
+    [ -s "$work/windows.txt" ]; then
+    ok "dos text: UTF-8 with CR LF line ends into a file, and the raw bytes as on Linux"
+  else
+    fail "dos text" "$(od -c "$work/windows.txt" | head -3 | tr '\n' ' ')"
+  fi
+}
+
 # File names outside the ANSI code page: the captures are written into a
 # directory named in three scripts, a second run that would overwrite them
 # names the file it would, and the art sheet is written beside them.
@@ -625,6 +641,6 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture digest names temporary_hidden record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture digest dos_text names temporary_hidden record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
 [ "$failures" -le 76 ] || failures=76
 exit "$failures"

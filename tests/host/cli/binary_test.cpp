@@ -20,6 +20,7 @@
 #include "assets/messages.h"
 #include "assets/palette.h"
 #include "assets/texts.h"
+#include "host/run/dos_output.h"
 #include "host_process.h"
 #include "platform/dac.h"
 #include "platform/virtual_pc.h"
@@ -163,8 +164,8 @@ size_t litPixels(const Png& png) {
 }
 
 // DOS output goes to the virtual screen whenever someone sees it (here: the
-// captured frames), else to stdout: byte for byte into a file or pipe, as
-// readable text on a terminal.
+// captured frames), else to stdout as UTF-8 text, on a terminal and into a
+// file or pipe alike; --dos-output raw gives DOS's own bytes.
 TEST_F(HostCliBinary, DosOutputGoesWhereItCanBeSeen) {
   const std::string refused(assets::VGA_REQUIRED_MESSAGE.begin(), assets::VGA_REQUIRED_MESSAGE.end() - 1);
   const std::string credits(assets::FAREWELL_MESSAGE.begin(), assets::FAREWELL_MESSAGE.end() - 1);
@@ -175,6 +176,11 @@ TEST_F(HostCliBinary, DosOutputGoesWhereItCanBeSeen) {
                                    "--capture-range", "899:899"});
   std::vector<std::string> capturedToStdout = captured;
   capturedToStdout.insert(capturedToStdout.end(), {"--dos-output", "stdout"});
+  std::vector<std::string> raw = show;
+  raw.insert(raw.end(), {"--dos-output", "raw"});
+  const auto asText = [](const std::string& bytes) {
+    return host::DosText().convert({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  };
   struct Case {
     std::vector<std::string> args;
     bool terminal;
@@ -183,9 +189,10 @@ TEST_F(HostCliBinary, DosOutputGoesWhereItCanBeSeen) {
     bool creditsOnScreen;
   };
   const std::vector<Case> cases = {
-      {{"--headless", "--display-code", "6"}, false, 1, {refused}, false},
+      {{"--headless", "--display-code", "6"}, false, 1, {asText(refused)}, false},
       {{"--headless", "--display-code", "6"}, true, 1, {"\nYou need a VGA card to run this piece of code.\n"}, false},
-      {show, false, 0, {credits}, false},
+      {show, false, 0, {asText(credits)}, false},
+      {raw, false, 0, {credits}, false},
       {show,
        true,
        0,
@@ -193,7 +200,7 @@ TEST_F(HostCliBinary, DosOutputGoesWhereItCanBeSeen) {
         "\n\nDial into THE TALOMIR BBS at -\n", "seeya there\u203c.\n"},
        false},
       {captured, false, 0, {""}, true},
-      {capturedToStdout, false, 0, {credits}, false},
+      {capturedToStdout, false, 0, {asText(credits)}, false},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -201,11 +201,11 @@ TEST(HostOptions, BadLinesNameTheirProblem) {
       // choices and ranges
       {{"--capture", "png", "--capture-dir", "d"}, "--capture: expected raw, rendered or both: \"png\""},
       {{"--capture", "RAW", "--capture-dir", "d"}, "--capture: expected raw, rendered or both: \"RAW\""},
-      {{"--dos-output", "file"}, "--dos-output: expected auto, screen or stdout: \"file\""},
+      {{"--dos-output", "file"}, "--dos-output: expected auto, screen, stdout or raw: \"file\""},
       {{"--scaling", "bilinear"}, "--scaling: expected integer, sharp or nearest: \"bilinear\""},
       {{"--exit-at-end=3601"}, "--exit-at-end: must be from 0 to 3600: \"3601\""},
       {{"--exit-at-end", "3"}, "unexpected argument: \"3\""},
-      {{"--dos-output="}, "--dos-output: expected auto, screen or stdout: \"\""},
+      {{"--dos-output="}, "--dos-output: expected auto, screen, stdout or raw: \"\""},
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "9:3"},
        "--capture-range: last frame before first: \"9:3\""},
       {{"--capture-dir", "d", "--capture", "raw", "--capture-range", "9"},

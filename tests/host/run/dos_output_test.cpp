@@ -16,32 +16,34 @@ using host::DosOutputRoute;
 TEST(HostRunDosOutput, GoesToTheScreenWheneverSomeoneSeesIt) {
   struct Case {
     std::vector<std::string_view> args;
-    DosOutputRoute toFile, toTerminal;  // with stdout a file or pipe, and a terminal
+    DosOutputRoute route;
   };
-  constexpr auto screen = DosOutputRoute::screen, bytes = DosOutputRoute::bytes, text = DosOutputRoute::terminalText;
+  constexpr auto screen = DosOutputRoute::screen, bytes = DosOutputRoute::bytes, text = DosOutputRoute::text;
   const std::vector<Case> cases = {
-      {{}, screen, screen},  // the window
-      {{"--frames", "10"}, screen, screen},
-      {{"--headless", "--frames", "10"}, bytes, text},
-      {{"--headless", "--display-code", "6"}, bytes, text},
-      {{"--headless", "--frames", "10", "--capture-dir", "d", "--capture", "raw"}, screen, screen},
-      {{"--headless", "--frames", "10", "--record", "a.mkv"}, screen, screen},
-      {{"--headless", "--frames", "10", "--dos-output", "screen"}, screen, screen},
-      {{"--headless", "--frames", "10", "--dos-output", "auto"}, bytes, text},
-      {{"--headless", "--frames", "10", "--record", "a.mkv", "--dos-output", "stdout"}, bytes, text},
-      {{"--dos-output", "stdout"}, bytes, text},
+      {{}, screen},  // the window
+      {{"--frames", "10"}, screen},
+      {{"--headless", "--frames", "10"}, text},
+      {{"--headless", "--display-code", "6"}, text},
+      {{"--headless", "--frames", "10", "--capture-dir", "d", "--capture", "raw"}, screen},
+      {{"--headless", "--frames", "10", "--record", "a.mkv"}, screen},
+      {{"--headless", "--frames", "10", "--digest"}, screen},
+      {{"--headless", "--frames", "10", "--dos-output", "screen"}, screen},
+      {{"--headless", "--frames", "10", "--dos-output", "auto"}, text},
+      {{"--headless", "--frames", "10", "--record", "a.mkv", "--dos-output", "stdout"}, text},
+      {{"--headless", "--frames", "10", "--record", "a.mkv", "--dos-output", "raw"}, bytes},
+      {{"--headless", "--frames", "10", "--dos-output", "raw"}, bytes},
+      {{"--dos-output", "stdout"}, text},
   };
   for (const Case& c : cases) {
     const host::ParseResult r = host::parseCommandLine(c.args);
     ASSERT_TRUE(r.ok()) << r.error;
     std::string line;
     for (std::string_view a : c.args) line.append(" ").append(a);
-    EXPECT_EQ(host::routeDosOutput(r.options, false), c.toFile) << "for" << line;
-    EXPECT_EQ(host::routeDosOutput(r.options, true), c.toTerminal) << "for" << line;
+    EXPECT_EQ(host::routeDosOutput(r.options), c.route) << "for" << line;
   }
 }
 
-TEST(HostRunDosOutput, ReadsOnATerminalAsTheScreenShowsIt) {
+TEST(HostRunDosOutput, ReadsAsTextAsTheScreenShowsIt) {
   struct Case {
     std::vector<std::string_view> chunks;  // as DOS prints them, one print each
     std::string text;
