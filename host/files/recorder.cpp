@@ -17,6 +17,7 @@
 #include "host/files/whole_file.h"
 #include "host/files/whole_file_os.h"
 #include "host/picture/bmp_frame.h"
+#include "host/picture/frame_blend.h"
 #include "host/picture/gif_frames.h"
 #include "host/process/quoting.h"
 #include "host/process/test_deadlines.h"
@@ -24,6 +25,8 @@
 namespace host {
 namespace {
 
+// A display frame of mode 0x13 (800 dots by 449 lines), in virtual time.
+constexpr uint64_t DISPLAY_FRAME = vpc::UNITS_PER_DOT_MODE13 * 800 * 449;
 // About half a second of frames may wait for ffmpeg.
 constexpr size_t QUEUE_FRAMES = 35;
 // What is kept of ffmpeg's messages: more than its last line needs.
@@ -48,10 +51,10 @@ std::string secondsText(std::chrono::milliseconds limit) {
 }
 
 std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable, bool oneTable,
-                                         RecordQuality quality) {
+                                         RecordQuality quality, const std::string& rate) {
   // -y: the output is fishtank's own file, open and empty.
   std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
-  const std::vector<std::string> encoding = encodingArguments(container, size, oneTable, quality);
+  const std::vector<std::string> encoding = encodingArguments(container, size, oneTable, quality, rate);
   args.insert(args.end(), encoding.begin(), encoding.end());
   // Fragments make an mp4 playable up to its last fragment even when ffmpeg
   // itself is killed before it can write the index.
@@ -65,12 +68,14 @@ std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize
 }
 
 Recorder::Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours,
-                   RecordQuality quality)
+                   RecordQuality quality, RecordTiming timing)
     : path_(std::move(path)),
       container_(containerOf(path_)),
       size_(size.width > 0 ? size : defaultRecordSize(container_)),
       gifColours_(std::move(gifColours)),
       quality_(quality),
+      timing_(timing),
+      refreshes_(timing.rate),
       overwrite_(overwrite),
       limits_(encoderLimits()),
       ffmpegLog_(LOG_TAIL_BYTES),
@@ -89,7 +94,11 @@ std::string Recorder::start() {
   // line of its own, with ffmpeg's last word in it.
   std::error_code ec;
   const bool seekable = std::filesystem::is_directory("/proc/self/fd", ec);
-  Command command{ffmpegArguments(container_, size_, seekable, !gifColours_.empty(), quality_)};
+  const std::string rate = timing_.rate.frames == 0 ? ""
+                           : timing_.rate.per == 1
+                               ? std::to_string(timing_.rate.frames)
+                               : std::to_string(timing_.rate.frames) + "/" + std::to_string(timing_.rate.per);
+  Command command{ffmpegArguments(container_, size_, seekable, !gifColours_.empty(), quality_, rate)};
   command.streams = {Stream::descriptor(fds[0]), Stream::descriptor(file_.fd()),
                      Stream::descriptor(ffmpegLog_.childEnd())};
   command.ownGroup = true;
@@ -110,13 +119,39 @@ std::string Recorder::start() {
   return "";
 }
 
-void Recorder::write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting) {
+void Recorder::write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting, vpc::Ticks ends) {
   if (!image.hasRendered) return;
-  std::unique_ptr<vpc::FrameImage> copy;
   {
     std::lock_guard lock(mutex_);
     if (!error_.empty() || finished_) return;
-    if (!recordsFrame(container_, offered_++)) return;
+    if (timing_.rate.frames == 0 && !recordsFrame(container_, offered_++)) return;
+  }
+  if (timing_.rate.frames == 0) {
+    queue_.push(copyOf(image), keepWaiting);
+    return;
+  }
+  // The first frame's start is taken a display frame before its end.
+  const vpc::Ticks starts = held_ ? heldEnds_ : ends - vpc::Ticks(DISPLAY_FRAME);
+  if (held_) writeRefreshes(ends, &image, keepWaiting);
+  held_ = copyOf(image);
+  heldStarts_ = starts;
+  heldEnds_ = ends;
+}
+
+void Recorder::writeRefreshes(vpc::Ticks nextEnd, const vpc::FrameImage* next,
+                              const std::function<bool()>& keepWaiting) {
+  const bool blend = timing_.blend && next != nullptr && next->width == held_->width && next->height == held_->height;
+  refreshes_.refreshesOf(heldEnds_, nextEnd, [&](double weight) {
+    std::unique_ptr<vpc::FrameImage> out = copyOf(*held_);
+    if (blend && weight > 0) blendFrames(*held_, *next, weight, *out);
+    queue_.push(std::move(out), keepWaiting);
+  });
+}
+
+std::unique_ptr<vpc::FrameImage> Recorder::copyOf(const vpc::FrameImage& image) {
+  std::unique_ptr<vpc::FrameImage> copy;
+  {
+    std::lock_guard lock(mutex_);
     if (!spare_.empty()) {
       copy = std::move(spare_.back());
       spare_.pop_back();
@@ -127,11 +162,12 @@ void Recorder::write(const vpc::FrameImage& image, const std::function<bool()>& 
     copy->height = image.height;
     copy->number = image.number;
     copy->mode = image.mode;
+    copy->hasRendered = image.hasRendered;
     copy->rgb.assign(image.rgb.begin(), image.rgb.end());
   } else {
     copy = std::make_unique<vpc::FrameImage>(image);
   }
-  queue_.push(std::move(copy), keepWaiting);
+  return copy;
 }
 
 void Recorder::work() {
@@ -266,6 +302,13 @@ std::string Recorder::finish() {
   {
     std::lock_guard lock(mutex_);
     if (finished_) return error_;
+  }
+  // The last frame at a rate of its own stays on the screen for as long as
+  // the one before it lasted.
+  if (held_ && error().empty()) writeRefreshes(heldEnds_ + (heldEnds_ - heldStarts_), nullptr, [] { return true; });
+  held_.reset();
+  {
+    std::lock_guard lock(mutex_);
     finished_ = true;
   }
   queue_.close();

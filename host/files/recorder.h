@@ -18,6 +18,7 @@
 #include "host/files/whole_file.h"
 #include "host/picture/record_encoding.h"
 #include "host/process/environment.h"
+#include "host/run/refresh_instants.h"
 #include "platform/frame_image.h"
 
 namespace host {
@@ -47,7 +48,17 @@ inline constexpr const char* NO_FFMPEG = "--record: no ffmpeg program on PATH (i
 // file through /proc/self/fd (and go back in it to finish the index);
 // `oneTable` for a GIF whose colours are known beforehand.
 std::vector<std::string> ffmpegArguments(const std::string& container, FrameSize size, bool seekable,
-                                         bool oneTable = false, RecordQuality quality = RecordQuality::standard);
+                                         bool oneTable = false, RecordQuality quality = RecordQuality::standard,
+                                         const std::string& rate = "");
+
+// A recording at a rate of its own: each of its frames is the display frame
+// on the screen at that instant of virtual time, or with `blend` the mix of
+// that frame and the next weighted by the instant's place between their
+// ends.
+struct RecordTiming {
+  RefreshRate rate{};  // frames 0: the display's own rate, every frame
+  bool blend = false;
+};
 
 class Recorder {
  public:
@@ -55,7 +66,7 @@ class Recorder {
   // `gifColours`: for a GIF, all the colours of the frames it will be
   // given, when known and at most 256, else empty.
   Recorder(std::string path, FrameSize size, bool overwrite, std::vector<uint32_t> gifColours = {},
-           RecordQuality quality = RecordQuality::standard);
+           RecordQuality quality = RecordQuality::standard, RecordTiming timing = {});
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -63,10 +74,10 @@ class Recorder {
   // Creates the file and starts ffmpeg; an error message, or empty. What
   // fails here fails before the run.
   std::string start();
-  // Queues a frame. While the queue is full (ffmpeg behind) it waits,
-  // calling `keepWaiting` now and then, and drops the frame once that
-  // returns false.
-  void write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting);
+  // Queues a frame, which ended at virtual time `ends`. While the queue is
+  // full (ffmpeg behind) it waits, calling `keepWaiting` now and then, and
+  // drops the frame once that returns false.
+  void write(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting, vpc::Ticks ends = 0);
   // The first failure (ffmpeg gone or hung), or empty.
   std::string error();
   // Writes what is queued, closes the pipe and waits for ffmpeg to finish
@@ -83,6 +94,11 @@ class Recorder {
 
  private:
   void work();
+  // A copy of the frame, in a spare picture where there is one.
+  std::unique_ptr<vpc::FrameImage> copyOf(const vpc::FrameImage& image);
+  // At a rate of its own: the held frame for each refresh that shows it,
+  // up to `nextEnd`, mixed with `next` when blending.
+  void writeRefreshes(vpc::Ticks nextEnd, const vpc::FrameImage* next, const std::function<bool()>& keepWaiting);
   // Writes the bytes down the pipe; false when ffmpeg is gone or took
   // nothing for the stall limit.
   bool send(std::span<const uint8_t> bytes);
@@ -104,6 +120,10 @@ class Recorder {
   FrameSize size_;
   std::vector<uint32_t> gifColours_;
   RecordQuality quality_;
+  RecordTiming timing_;
+  RefreshInstants refreshes_;
+  std::unique_ptr<vpc::FrameImage> held_;  // at a rate of its own: the last frame, until the next
+  vpc::Ticks heldEnds_ = 0, heldStarts_ = 0;
   bool overwrite_;
   EncoderLimits limits_;
   TemporaryFile file_;

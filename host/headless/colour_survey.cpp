@@ -11,7 +11,7 @@ namespace {
 
 class ColourSurvey : public FrameSink {
  public:
-  vpc::Capture wanted(uint64_t n) override {
+  vpc::Capture wanted(uint64_t n, vpc::Ticks) override {
     // The recording is given every frame, so its count is the frame's number.
     return recordsFrame("gif", n) ? vpc::Capture::rendered : vpc::Capture::none;
   }

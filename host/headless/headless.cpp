@@ -22,7 +22,7 @@ namespace {
 class OutputSink : public FrameSink {
  public:
   explicit OutputSink(RunOutputs& outputs) : outputs_(outputs) {}
-  vpc::Capture wanted(uint64_t n) override { return outputs_.wanted(n, false); }
+  vpc::Capture wanted(uint64_t n, vpc::Ticks ends) override { return outputs_.wanted(n, ends, false); }
   void frameScanned(const vpc::FrameImage& image) override { outputs_.frameScanned(image, noStopRequest_); }
   bool stops() override { return outputs_.failed(); }
 
@@ -37,7 +37,9 @@ class OutputSink : public FrameSink {
 int runHeadless(const Options& options) {
   vpc::MachineConfig config = machineConfig(options);
   std::vector<uint32_t> gifColours;
-  if (containerOf(options.record) == "gif" && options.endsByItself()) {
+  // At a rate of its own a GIF shows other frames than every second one
+  // (and mixes of them with a blend): each frame then has its own table.
+  if (containerOf(options.record) == "gif" && options.endsByItself() && !options.recordRate) {
     ProgressLine looking(STDERR_FILENO, options.frames, {}, "colours: ");
     gifColours = surveyGifColours(options, config, [&looking](uint64_t n) { looking.frameBegins(n); });
     looking.drop();

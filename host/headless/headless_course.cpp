@@ -24,7 +24,7 @@ class CourseObserver : public vpc::FrameObserver {
     // options say, else to the frame limit.
     if (programEnded_ && hold_.over(pc.now())) stop(0);
     if (!script_.frameBegins(pc, n)) stop(0);
-    return sink_.wanted(n);
+    return sink_.wanted(n, pc.frameEnds());
   }
 
   void frameScanned(const vpc::FrameImage& image) override { sink_.frameScanned(image); }

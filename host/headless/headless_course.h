@@ -17,8 +17,8 @@ struct Options;
 class FrameSink {
  public:
   virtual ~FrameSink() = default;
-  // What to capture of frame n.
-  virtual vpc::Capture wanted(uint64_t n) = 0;
+  // What to capture of frame n, which ends at virtual time `ends`.
+  virtual vpc::Capture wanted(uint64_t n, vpc::Ticks ends) = 0;
   virtual void frameScanned(const vpc::FrameImage& image) = 0;
   // True once the run must stop: something failed, or the sink has seen
   // all it needs.

@@ -158,7 +158,7 @@ vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   if (!script_.frameBegins(pc, n)) endRun(programEnded_ ? programCode_.load() : 0);
   if (programEnded_ && hold_.over(pc.now())) endRun(programCode_);
   if (key) pc.keyboardEvent(*key);
-  return outputs_.wanted(n, true);
+  return outputs_.wanted(n, pc.frameEnds(), true);
 }
 
 bool LiveMachine::waitWhilePaused(std::unique_lock<std::mutex>& lock, vpc::VirtualPc& pc, uint64_t n) {

@@ -215,6 +215,20 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .help = "standard (the default: H.264 or VP9 in 4:2:0, small, for players) or lossless (RGB, every pixel "
              "exact: FFV1 in .mkv, H.264 4:4:4 in .mp4, VP9 in .webm; a GIF is always exact)",
      .apply = choice<&O::recordQuality, RECORD_QUALITIES>},
+    {.name = "--record-rate",
+     .valueName = "R",
+     .takes = Takes::value,
+     .needs = "--record",
+     .section = RECORDING,
+     .help = "R frames a second (1 to 240; 60, 50, 30, 24 for video sites) instead of the display's 70.086: each "
+             "is the display frame on the screen at that instant, as a display of that rate shows it",
+     .apply = number<&O::recordRate, Range{1, 240}>},
+    {.name = "--record-blend",
+     .needs = "--record-rate",
+     .section = RECORDING,
+     .help = "each frame at --record-rate a mix of the display frame on the screen and the next, weighted by "
+             "where the instant falls between their ends",
+     .apply = flag<&O::recordBlend>},
     {.name = "--export-art",
      .valueName = "FILE",
      .takes = Takes::value,

@@ -66,6 +66,8 @@ struct Options {
   std::string record;
   FrameSize recordSize;  // {} for the container's default
   RecordQuality recordQuality = RecordQuality::standard;
+  std::optional<uint64_t> recordRate;  // frames a second, instead of the display's
+  bool recordBlend = false;
   bool stats = false;
   bool fps = false;  // --fps: the frames a second on the picture
 

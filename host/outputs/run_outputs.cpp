@@ -27,7 +27,8 @@ RunOutputs::RunOutputs(const Options& options, std::vector<uint32_t> gifColours,
   digestRange_ = options.digestRange;
   if (!options.record.empty())
     recorder_ = std::make_unique<Recorder>(options.record, options.recordSize, options.overwrite, std::move(gifColours),
-                                           options.recordQuality);
+                                           options.recordQuality,
+                                           RecordTiming{{options.recordRate.value_or(0), 1}, options.recordBlend});
 }
 
 std::string RunOutputs::start() {
@@ -35,7 +36,8 @@ std::string RunOutputs::start() {
   return recorder_ ? recorder_->start() : "";
 }
 
-vpc::Capture RunOutputs::wanted(uint64_t n, bool presenting) const {
+vpc::Capture RunOutputs::wanted(uint64_t n, vpc::Ticks ends, bool presenting) {
+  ends_ = ends;
   const bool inRange = writer_ && range_.contains(n);
   const bool raw = inRange && captureRaw_;
   const bool rendered = (inRange && captureRendered_) || presenting || recorder_ || digest_;
@@ -46,7 +48,7 @@ vpc::Capture RunOutputs::wanted(uint64_t n, bool presenting) const {
 
 void RunOutputs::frameScanned(const vpc::FrameImage& image, const std::function<bool()>& keepWaiting) {
   if (writer_ && range_.contains(image.number)) writer_->write(image, keepWaiting);
-  if (recorder_) recorder_->write(image, keepWaiting);
+  if (recorder_) recorder_->write(image, keepWaiting, ends_);
   if (digest_ && image.hasRendered) {
     digest_->add(image);
     if (digestRange_ && digestRange_->contains(image.number)) writeStandardOutput(PixelDigest::frameLine(image) + "\n");

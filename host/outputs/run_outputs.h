@@ -31,8 +31,9 @@ class RunOutputs {
   // Starts what needs starting (ffmpeg); an error message (a malformed
   // FISHTANK_CAPTURE_THREADS among them), or empty.
   std::string start();
-  // What to capture of frame n; `presenting` when a window shows every frame.
-  vpc::Capture wanted(uint64_t n, bool presenting) const;
+  // What to capture of frame n, which ends at virtual time `ends`;
+  // `presenting` when a window shows every frame.
+  vpc::Capture wanted(uint64_t n, vpc::Ticks ends, bool presenting);
   // Hands the frame to the writers. While one is behind this waits, calling
   // `keepWaiting` now and then (a window handles its events there), and
   // gives the frame up once that returns false (the run is ending).
@@ -57,6 +58,7 @@ class RunOutputs {
   std::unique_ptr<Recorder> recorder_;
   std::optional<PixelDigest> digest_;
   std::optional<FrameRange> digestRange_;
+  vpc::Ticks ends_ = 0;  // of the frame being scanned
 };
 
 // Starts the outputs; when they cannot start, says why in one line and

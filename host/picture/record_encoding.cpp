@@ -30,19 +30,21 @@ FrameSize defaultRecordSize(const std::string& container) {
 bool recordsFrame(const std::string& container, uint64_t index) { return container != "gif" || index % 2 == 0; }
 
 std::vector<std::string> encodingArguments(const std::string& container, FrameSize size, bool oneTable,
-                                           RecordQuality quality) {
+                                           RecordQuality quality, const std::string& rate) {
   if (container == "gif") {
     // The muxer counts time in hundredths of a second and rounds each
     // frame's exact time to them: the delays are 2 and 3 hundredths as the
     // running total falls, and the total never drifts from the show's.
-    std::vector<std::string> args = {"-f", "bmp_pipe", "-framerate", GIF_FRAME_RATE, "-i", "pipe:0", "-c:v", "gif"};
+    std::vector<std::string> args = {"-f", "bmp_pipe", "-framerate", rate.empty() ? GIF_FRAME_RATE : rate,
+                                     "-i", "pipe:0",   "-c:v",       "gif"};
     // With one table the encoder sends only what changed from the frame
     // before; with a table for each frame it must send every frame whole
     // (it compares its pixels' indices, which mean other colours then).
     if (!oneTable) args.insert(args.end(), {"-gifflags", "0"});
     return args;
   }
-  std::vector<std::string> args = {"-f", "bmp_pipe", "-framerate", RECORD_FRAME_RATE, "-i", "pipe:0"};
+  std::vector<std::string> args = {"-f", "bmp_pipe", "-framerate", rate.empty() ? RECORD_FRAME_RATE : rate,
+                                   "-i", "pipe:0"};
   if (quality == RecordQuality::lossless) {
     // The same key frames as below; the colours stay RGB, so nothing is
     // converted, and each codec's fastest setting that stays exact.

@@ -46,7 +46,10 @@ bool recordsFrame(const std::string& container, uint64_t index);
 // Lossless, a video is RGB: FFV1 in Matroska, H.264 in its RGB 4:4:4 form
 // at quantiser 0 in mp4, lossless VP9 in WebM; each decodes to exactly the
 // scaled frames.
+// `rate`, when not empty, is the frames a second of the file ("60",
+// "30000/1001") instead of the display's own (or half of it in a GIF).
 std::vector<std::string> encodingArguments(const std::string& container, FrameSize size, bool oneTable,
-                                           RecordQuality quality = RecordQuality::standard);
+                                           RecordQuality quality = RecordQuality::standard,
+                                           const std::string& rate = "");
 
 }  // namespace host

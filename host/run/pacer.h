@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "host/run/refresh_instants.h"
 #include "platform/clock.h"
 
 namespace host {
@@ -41,19 +42,22 @@ struct PacingStats {
   int64_t lateMax = 0;
 };
 
-// Which frames a display that refreshes more slowly than the machine shows: a
-// frame is shown when the display has refreshed since the last one shown, so
-// on a 60 Hz display one frame in seven is left out, evenly spread. With the
-// rate unknown (0) or as fast as the machine, every frame is shown.
+// Which frames a display that refreshes more slowly than the machine shows:
+// those that a refresh finds as the newest, by the same choice a recording
+// at another rate makes (RefreshInstants), each frame taken to last one
+// display frame from when it is ready. On a 60 Hz display one frame in
+// seven is left out, evenly spread. With the rate unknown (0) or as fast as
+// the machine, every frame is shown.
 class DisplaySlots {
  public:
-  explicit DisplaySlots(int hz) : hz_(hz) {}
+  explicit DisplaySlots(int hz) : hz_(hz), refreshes_({uint64_t(hz > 0 ? hz : 0), 1}) {}
   // Whether to show a frame that is ready `since` after the start.
   bool due(std::chrono::nanoseconds since);
 
  private:
   int hz_;
-  int64_t last_ = -1;
+  RefreshInstants refreshes_;
+  vpc::Ticks shownUntil_ = 0;  // the end of the last frame's time on the screen
 };
 
 }  // namespace host

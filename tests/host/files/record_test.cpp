@@ -171,6 +171,60 @@ TEST_F(HostFilesRecord, TheDefaultGifKeepsEveryColumnOfTheCredits) {
   EXPECT_EQ(differing, 0u);
 }
 
+// --record-rate 60: 60.000 frames a second, and refresh k, k/60 s after
+// the first frame's end, shows the display frame on the screen then: frame
+// floor(k / 60 / period); with --record-blend the mix of it and the next,
+// weighted by the rest. Lossless at the display's size, so each decoded
+// frame can be compared with the captures. Frames after the first are all
+// of mode 0x13, 359,200 dots at 25.175 MHz.
+TEST_F(HostFilesRecord, AtAnotherRateEachFrameIsTheOneOnTheScreenThen) {
+  constexpr int FRAMES = 40;
+  constexpr uint64_t DOT_HZ = 25'175'000, DOTS = 359'200, RATE = 60;
+  // Refreshes before the last frame's time is up, 40 periods after the first's end.
+  constexpr uint64_t REFRESHES = (FRAMES * DOTS * RATE + DOT_HZ - 1) / DOT_HZ;
+  const fs::path captures = dir_ / "captures";
+  fs::create_directory(captures);
+  for (const bool blend : {false, true}) {
+    const fs::path video = dir_ / "rate.mkv";
+    std::vector<std::string> args = {FISHTANK_BINARY, "--headless",   "--frames",         std::to_string(FRAMES),
+                                     "--record",      video.string(), "--record-quality", "lossless",
+                                     "--record-size", "640x400",      "--record-rate",    std::to_string(RATE),
+                                     "--capture",     "rendered",     "--capture-dir",    captures.string(),
+                                     "--overwrite"};
+    if (blend) args.push_back("--record-blend");
+    host_test::Process run(args);
+    ASSERT_EQ(run.wait(), 0) << run.err();
+    Probe p = probe(video);
+    EXPECT_EQ(p["avg_frame_rate"], "60/1");
+    EXPECT_EQ(p["nb_read_packets"], std::to_string(REFRESHES));
+    EXPECT_NEAR(std::atof(p["duration"].c_str()), double(REFRESHES) / RATE, 0.002);
+    const auto [code, decoded] = host_test::runToEnd(
+        {"ffmpeg", "-v", "error", "-i", video.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(code, 0);
+    constexpr size_t FRAME_BYTES = 640 * 400 * 3;
+    ASSERT_EQ(decoded.size(), FRAME_BYTES * REFRESHES);
+    std::vector<host_test::Png> frames;
+    for (int n = 0; n < FRAMES; ++n) {
+      char file[32];
+      std::snprintf(file, sizeof file, "frame-%06d.png", n);
+      frames.push_back(host_test::readPng(captures / file));
+    }
+    for (uint64_t k = 0; k < REFRESHES; ++k) {
+      const uint64_t j = k * DOT_HZ / (RATE * DOTS);
+      const double w = double(k * DOT_HZ % (RATE * DOTS)) / double(RATE * DOTS);
+      if (j == 0) continue;  // frame 0 is in text mode, 720 wide
+      const bool mixed = blend && j + 1 < FRAMES;
+      size_t differing = 0;
+      for (size_t i = 0; i < FRAME_BYTES; ++i) {
+        const double want = mixed ? (1 - w) * frames[j].pixels[i] + w * frames[j + 1].pixels[i] : frames[j].pixels[i];
+        differing += std::abs(double(uint8_t(decoded[FRAME_BYTES * k + i])) - want) > 1.0;
+      }
+      EXPECT_EQ(differing, 0u) << (blend ? "blended, " : "") << "refresh " << k << ": frame " << j << " and " << w
+                               << " of the next";
+    }
+  }
+}
+
 // Ctrl+C in the middle of a run: the video is finished and plays.
 TEST_F(HostFilesRecord, InterruptedRecordingStillPlays) {
   for (const char* name : {"cut.mp4", "cut.mkv"}) {
