@@ -17,6 +17,10 @@ endif()
 add_executable(art_preview EXCLUDE_FROM_ALL tools/art/art_preview.cpp)
 target_link_libraries(art_preview PRIVATE fishtank_host_files)
 
+# What encoding a capture's frames alone costs here (docs/performance.md).
+add_executable(capture_floor EXCLUDE_FROM_ALL tools/measure/capture_floor.cpp)
+target_link_libraries(capture_floor PRIVATE fishtank_host_files fishtank_intro fishtank_platform)
+
 add_executable(fishtank host/cli/main.cpp)
 target_link_libraries(fishtank PRIVATE fishtank_host_cli)
 # What starts it, through the emulator in a cross build.
