@@ -2,14 +2,45 @@
 # icon and AppStream metainfo, and the Debian package (cpack -G DEB).
 include(GNUInstallDirs)
 
-set(FISHTANK_APP_ID "example.fishtank.fishtank" CACHE STRING
+# No field is given a value the project does not have: the home page and the
+# screenshot's address are left out of the metadata until they are set.
+# (Build directories configured earlier cached values on a placeholder
+# domain; those are dropped.)
+foreach(setting FISHTANK_APP_ID FISHTANK_HOMEPAGE FISHTANK_SCREENSHOT_URL FISHTANK_MAINTAINER)
+  if("${${setting}}" MATCHES "(^|[.])example([./>]|$)")
+    unset(${setting} CACHE)
+  endif()
+endforeach()
+set(FISHTANK_APP_ID "intro.fishtank.fishtank" CACHE STRING
     "Reverse-DNS name of the desktop entry and the AppStream component")
-set(FISHTANK_HOMEPAGE "https://fishtank.example/" CACHE STRING "The project's home page")
-set(FISHTANK_SCREENSHOT_URL "${FISHTANK_HOMEPAGE}images/aquarium.png" CACHE STRING
-    "Where software centres fetch the screenshot (docs/images/aquarium.png)")
-set(FISHTANK_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX expression of the project's licence")
-set(FISHTANK_MAINTAINER "fishtank maintainers <maintainers@users.noreply.c-seed-a44e0fbe.example>" CACHE STRING
-    "Maintainer of the Debian package")
+set(FISHTANK_HOMEPAGE "" CACHE STRING "The project's home page, or empty for none")
+set(FISHTANK_SCREENSHOT_URL "" CACHE STRING
+    "Where software centres fetch the screenshot (docs/images/aquarium.png), or empty for none")
+# The package's maintainer is whoever builds it, as Debian's tools take them:
+# DEBFULLNAME and DEBEMAIL (or EMAIL), else the name and address git commits
+# with, else the user at this machine.
+set(name "$ENV{DEBFULLNAME}")
+set(email "$ENV{DEBEMAIL}")
+if(NOT email)
+  set(email "$ENV{EMAIL}")
+endif()
+find_program(GIT git)
+if(GIT AND NOT name)
+  execute_process(COMMAND ${GIT} -C ${CMAKE_CURRENT_SOURCE_DIR} config user.name OUTPUT_VARIABLE name
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(GIT AND NOT email)
+  execute_process(COMMAND ${GIT} -C ${CMAKE_CURRENT_SOURCE_DIR} config user.email OUTPUT_VARIABLE email
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT name)
+  set(name "$ENV{USER}")
+endif()
+if(NOT email)
+  cmake_host_system_information(RESULT machine QUERY FQDN)
+  set(email "$ENV{USER}@${machine}")
+endif()
+set(FISHTANK_MAINTAINER "${name} <${email}>" CACHE STRING "Maintainer of the Debian package: NAME <ADDRESS>")
 option(FISHTANK_MANPAGE "Generate the manual page with help2man" ON)
 
 # Directories are made rwxr-xr-x whatever the installing user's umask, as
@@ -22,9 +53,9 @@ set(DIST_OUT ${CMAKE_CURRENT_BINARY_DIR}/dist)
 
 install(TARGETS fishtank RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The manual page: the options come from --help itself, the keys and the
-# exit codes from the tables --help is written from, so the page cannot fall
-# behind the program; the rest from dist/fishtank.h2m.
+# The manual page: the options, the keys, the exit codes and the copyright
+# come from the tables and the licence --help and --version are written from,
+# so the page cannot fall behind the program; the rest from dist/fishtank.h2m.
 if(FISHTANK_MANPAGE)
   find_program(HELP2MAN help2man)
   if(NOT HELP2MAN)
@@ -35,10 +66,11 @@ if(FISHTANK_MANPAGE)
   fishtank_runnable(sections fishtank_manual_sections)
   add_custom_command(
     OUTPUT ${DIST_OUT}/fishtank.6
-    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=${FISHTANK_RUN} -DVERSION=${PROJECT_VERSION}
-            -DSECTIONS=${sections} -DINCLUDE=${DIST}/fishtank.h2m
-            -DOUTPUT=${DIST_OUT}/fishtank.6 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
-    DEPENDS fishtank fishtank_manual_sections ${DIST}/fishtank.h2m ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
+    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DVERSION=${PROJECT_VERSION}
+            -DSECTIONS=${sections} -DDOCDIR=${CMAKE_INSTALL_FULL_DOCDIR}
+            -DINCLUDE=${DIST}/fishtank.h2m -DOUTPUT=${DIST_OUT}/fishtank.6
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
+    DEPENDS fishtank_manual_sections ${DIST}/fishtank.h2m ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manpage.cmake
     COMMENT "Writing the manual page"
     VERBATIM)
   add_custom_target(manpage ALL DEPENDS ${DIST_OUT}/fishtank.6)
@@ -67,9 +99,37 @@ add_custom_target(icons ALL DEPENDS ${icons})
 # package puts it, is not on every PATH (root's has none).
 configure_file(${DIST}/fishtank.desktop.in ${DIST_OUT}/${FISHTANK_APP_ID}.desktop @ONLY)
 install(FILES ${DIST_OUT}/${FISHTANK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The metainfo's optional elements, each a line or nothing; the release is
+# this version, dated by the build (SOURCE_DATE_EPOCH when it is set).
+string(TIMESTAMP FISHTANK_RELEASE_DATE "%Y-%m-%d" UTC)
+set(FISHTANK_METAINFO_URL "")
+if(FISHTANK_HOMEPAGE)
+  set(FISHTANK_METAINFO_URL "\n  <url type=\"homepage\">${FISHTANK_HOMEPAGE}</url>")
+endif()
+set(FISHTANK_METAINFO_SCREENSHOTS "")
+if(FISHTANK_SCREENSHOT_URL)
+  string(CONCAT FISHTANK_METAINFO_SCREENSHOTS "\n  <screenshots>\n    <screenshot type=\"default\">\n"
+                "      <caption>The aquarium: goldfish, jellyfish and a crab below the bulletin board's banner</caption>\n"
+                "      <image type=\"source\" width=\"640\" height=\"480\">${FISHTANK_SCREENSHOT_URL}</image>\n"
+                "    </screenshot>\n  </screenshots>")
+endif()
 configure_file(${DIST}/fishtank.metainfo.xml.in ${DIST_OUT}/${FISHTANK_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${DIST_OUT}/${FISHTANK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${DIST}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Debian's copyright file, in its machine-readable form, from LICENSE: the
+# holders of its copyright line, and its text as the licence's, each line
+# indented by one space and an empty line written as " .".
+string(REGEX REPLACE "^Copyright \\(c\\) " "" FISHTANK_COPYRIGHT_HOLDERS "${FISHTANK_COPYRIGHT}")
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE licence)
+string(FIND "${licence}" "${FISHTANK_COPYRIGHT}\n\n" at)
+string(LENGTH "${FISHTANK_COPYRIGHT}\n\n" skip)
+math(EXPR at "${at} + ${skip}")
+string(SUBSTRING "${licence}" ${at} -1 licence)
+string(STRIP "${licence}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " FISHTANK_LICENSE_TEXT " ${licence}")
+configure_file(${DIST}/copyright.in ${DIST_OUT}/copyright @ONLY)
+install(FILES ${DIST_OUT}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # As an xscreensaver hack: a link where xscreensaver looks for its hacks
 # (Debian's /usr/libexec/xscreensaver), and the settings it shows for it.
@@ -113,7 +173,7 @@ endif()
 
 # --- the Debian package: cpack -G DEB in the build directory ------------------
 set(CPACK_PACKAGE_NAME fishtank)
-set(CPACK_PACKAGE_VENDOR "fishtank maintainers")
+set(CPACK_PACKAGE_VENDOR "the fishtank developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "aquarium intro of a dial-up bulletin board, on a virtual VGA PC")
 set(CPACK_PACKAGE_DESCRIPTION
     "fishtank is the aquarium advertisement intro of a dial-up bulletin board, a\n"
@@ -127,7 +187,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${FISHTANK_HOMEPAGE}")
+if(FISHTANK_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${FISHTANK_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)

@@ -11,8 +11,8 @@ target_link_libraries(fishtank_host_headless PRIVATE psapi)
 # high-resolution waitable timer.
 target_link_libraries(fishtank_host_win32 PRIVATE gdi32 winmm advapi32 shell32 ole32 uuid)
 
-# The icon, drawn under Wine by the build's own icon tool, and the version,
-# in the resources both programs carry (dist/windows/fishtank.rc.in).
+# The icon, drawn under Wine by the build's own icon tool, the version and the
+# copyright, in the resources both programs carry (dist/windows/fishtank.rc.in).
 enable_language(RC)
 add_executable(fishtank_icon tools/generate/icon.cpp)
 target_link_libraries(fishtank_icon PRIVATE fishtank_host_files)
@@ -24,6 +24,17 @@ set(FISHTANK_RESOURCES ${CMAKE_CURRENT_BINARY_DIR}/fishtank.rc)
 configure_file(${PROJECT_SOURCE_DIR}/dist/windows/fishtank.rc.in ${FISHTANK_RESOURCES} @ONLY)
 set_source_files_properties(${FISHTANK_RESOURCES} PROPERTIES OBJECT_DEPENDS
                             "${FISHTANK_ICO};${PROJECT_SOURCE_DIR}/dist/windows/fishtank.manifest")
+
+# The read-me of the zip and the installer, with Windows' line ends, the
+# version, and the licence's whole text at its end.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE FISHTANK_LICENSE_TEXT)
+string(STRIP "${FISHTANK_LICENSE_TEXT}" FISHTANK_LICENSE_TEXT)
+file(READ ${PROJECT_SOURCE_DIR}/dist/windows/README.txt readme)
+string(CONFIGURE "${readme}" readme @ONLY)
+string(REPLACE "\n" "\r\n" readme "${readme}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/README.txt "${readme}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/dist/windows/README.txt
+                                                            ${PROJECT_SOURCE_DIR}/LICENSE)
 
 # Both programs are for the GUI subsystem, so that Explorer, the Start menu
 # and Windows open no console window for them; started from a console, they

@@ -43,7 +43,7 @@ Section "fishtank" SecProgram
   SetOutPath "$INSTDIR"
   File "${BUILD}\fishtank.exe"
   File "${BUILD}\fishtank.scr"
-  File "/oname=README.txt" "${SOURCE}\dist\windows\README.txt"
+  File "${BUILD}\README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortCut "$SMPROGRAMS\fishtank.lnk" "$INSTDIR\fishtank.exe" "" "$INSTDIR\fishtank.exe" 0
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "fishtank"

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
   switch (options.action) {
     case host::Action::help: return print(host::helpText());
-    case host::Action::version: return print(std::string(host::versionString()) + "\n");
+    case host::Action::version: return print(host::versionText());
     case host::Action::exportArt: {
       if (std::string e = host::checkOutputFile("--export-art", options.exportArt, options.overwrite); !e.empty())
         return usageError(e);

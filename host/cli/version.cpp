@@ -1,10 +1,12 @@
 #include "host/cli/version.h"
 
 #include "generated/revision.h"
+#include "host/process/about.h"
 
 namespace host {
-const char* versionString() {
-  return sizeof FISHTANK_REVISION == 1 ? "fishtank " FISHTANK_VERSION
-                                       : "fishtank " FISHTANK_VERSION " (git " FISHTANK_REVISION ")";
+std::string versionText() {
+  std::string text(nameAndVersion());
+  if (sizeof FISHTANK_REVISION > 1) text += " (git " FISHTANK_REVISION ")";
+  return text.append("\n").append(licenceLine()).append("\n");
 }
 }  // namespace host

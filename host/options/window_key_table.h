@@ -19,7 +19,9 @@ struct WindowKeyHelp {
 inline constexpr std::array<WindowKeyHelp, 8> WINDOW_KEYS = {{
     {{"Esc", ""}, "ends the aquarium", "ends the aquarium, and the show goes on to its closing page and the credits"},
     {{"P", "Pause"}, "pauses", "pauses, and goes on when pressed again"},
-    {{".", ""}, "steps", "steps one display frame while paused (otherwise it is the program's key)"},
+    {{".", ""},
+     "steps",
+     "steps one display frame while paused; while the show plays, it reaches the virtual keyboard as other keys do"},
     {{"F2", ""}, "scaling", "cycles the scaling: integer, sharp, nearest"},
     {{"F3", ""}, "scanlines", "turns the scan lines on or off"},
     {{"F11", "Alt+Enter"}, "fullscreen", "turns fullscreen on or off"},

@@ -69,8 +69,18 @@ tree)
       fail "the ${size}x$size icon is not a $size-pixel PNG"
   done
   version=$(run "$usr/bin/fishtank" --version) || fail "the installed fishtank --version failed"
-  echo "$version" | grep -Eq '^fishtank [0-9]+\.[0-9]+\.[0-9]+( \(git [0-9a-f]{12}(-modified)?\))?$' ||
+  echo "$version" | head -n 1 | grep -Eq '^fishtank [0-9]+\.[0-9]+\.[0-9]+( \(git [0-9a-f]{12}(-modified)?\))?$' ||
     fail "unexpected --version: $version"
+  # Debian's machine-readable copyright, with the licence's whole text.
+  copyright=$usr/share/doc/fishtank/copyright
+  head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+    fail "/usr/share/doc/fishtank/copyright is not in Debian's machine-readable format"
+  grep -q '^License: MIT$' "$copyright" || fail "/usr/share/doc/fishtank/copyright names no MIT licence"
+  grep -q '^ THE SOFTWARE IS PROVIDED "AS IS"' "$copyright" ||
+    fail "/usr/share/doc/fishtank/copyright lacks the licence's text"
+  # No placeholder domain reaches a user.
+  placeholder=$(grep -rl example "$root" || true)
+  [ -z "$placeholder" ] || fail "a placeholder (\"example\") in the installed files: $placeholder"
   frames=$root/frames
   mkdir "$frames"
   run "$usr/bin/fishtank" --headless --frames 20 --capture-dir "$frames" --capture rendered --capture-range 19:19 ||
@@ -90,8 +100,13 @@ manpage)
   for option in $(run "$usr/bin/fishtank" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     echo "$text" | grep -q -e "$option" || fail "the manual page lacks $option"
   done
-  for section in SYNOPSIS DESCRIPTION KEYS "EXIT STATUS" FILES ENVIRONMENT EXAMPLES; do
-    echo "$text" | grep -q "^$section\$" || fail "the manual page lacks the section $section"
+  # Each section once, and none of --help's own headings among them.
+  for section in SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS" FILES ENVIRONMENT EXAMPLES AUTHORS COPYRIGHT; do
+    count=$(echo "$text" | grep -c "^$section\$" || true)
+    [ "$count" = 1 ] || fail "the manual page has the section $section $count times, not once"
+  done
+  for heading in "Usage:" "Keys:" "Exit status:"; do
+    ! echo "$text" | grep -q "$heading" || fail "the manual page has --help's \"$heading\""
   done
   ;;
 desktop)

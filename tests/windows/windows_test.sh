@@ -516,6 +516,17 @@ test_saver_uses_settings() {
 
 zip_listing() { (cd "$work/zip" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' '); }
 
+# The read-me as Notepad wants it: every line ended by CR LF, the version
+# named, and the licence's whole text.
+readme_is_for_windows() {
+  version=$("$linux" --version | sed -n '1s/^fishtank \([0-9.]*\).*/\1/p')
+  [ "$(tr -d '\r' < "$1" | wc -l)" -gt 0 ] &&
+    [ "$(grep -c "$(printf '\r')\$" "$1")" = "$(wc -l < "$1")" ] &&
+    grep -q "version $version\." "$1" &&
+    grep -q '^fishtank is released under the MIT licence:' "$1" &&
+    grep -q '^THE SOFTWARE IS PROVIDED "AS IS"' "$1"
+}
+
 # The zip holds the two programs as built and the read-me, nothing else,
 # and its program runs.
 test_zip() {
@@ -527,6 +538,8 @@ test_zip() {
     ! cmp -s "$work/zip/fishtank.exe" "$exe" || ! cmp -s "$work/zip/fishtank.scr" "$scr" ||
     ! timeout "$LONGEST_RUN" "$WINE" "$work/zip/fishtank.exe" --version | grep -q '^fishtank '; then
     fail "zip" "it holds: $(zip_listing)"
+  elif ! readme_is_for_windows "$work/zip/README.txt"; then
+    fail "zip" "its README.txt lacks CR LF line ends, the version $version or the licence"
   else
     ok "zip: $(basename "$zip_file") holds fishtank.exe, fishtank.scr and README.txt, and the program runs"
   fi

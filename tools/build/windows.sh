@@ -40,7 +40,7 @@ cmake --build "$build_dir" -j "$(nproc)"
 version=$(sed -n 's/^project(fishtank VERSION \([0-9.]*\).*/\1/p' "$root_dir/CMakeLists.txt")
 zip_file=$build_dir/fishtank-$version-windows.zip
 rm -f "$zip_file.tmp"
-zip -q -j -X "$zip_file.tmp" "$build_dir/fishtank.exe" "$build_dir/fishtank.scr" "$root_dir/dist/windows/README.txt"
+zip -q -j -X "$zip_file.tmp" "$build_dir/fishtank.exe" "$build_dir/fishtank.scr" "$build_dir/README.txt"
 mv "$zip_file.tmp" "$zip_file"
 setup_file=$build_dir/fishtank-$version-setup.exe
 makensis -V2 -DVERSION="$version" -DBUILD="$build_dir" -DSOURCE="$root_dir" -DOUT="$setup_file.tmp" \

@@ -20,6 +20,7 @@
 #include "assets/messages.h"
 #include "assets/palette.h"
 #include "assets/texts.h"
+#include "host/process/about.h"
 #include "host/run/dos_output.h"
 #include "host_process.h"
 #include "platform/dac.h"
@@ -363,16 +364,25 @@ TEST_F(HostCliBinary, HelpAndVersion) {
   EXPECT_NE(help.out.find("--capture-range"), std::string::npos);
   const Outcome version = runFishtank({"--version"});
   EXPECT_EQ(version.code, 0);
+  // Two lines: the name and version, then the copyright line of LICENSE
+  // and the licence by name.
+  const size_t end = version.out.find('\n');
+  ASSERT_NE(end, std::string::npos) << version.out;
+  const std::string first = version.out.substr(0, end), second = version.out.substr(end + 1);
+  const std::string licence = host_test::readFile(FISHTANK_SOURCE_DIR "/LICENSE");
+  ASSERT_EQ(licence.rfind("MIT License\n\nCopyright (c) ", 0), 0u) << licence.substr(0, 80);
+  const std::string copyright = licence.substr(13, licence.find('\n', 13) - 13);
+  EXPECT_EQ(second, copyright + "; released under the MIT licence.\n");
   // The git revision is told when the source is a checkout: twelve hex digits.
-  const std::string plain = "fishtank " FISHTANK_VERSION "\n";
+  const std::string plain = "fishtank " + std::string(host::version());
   if (!fs::exists(fs::path(FISHTANK_SOURCE_DIR) / ".git")) {
-    EXPECT_EQ(version.out, plain);
+    EXPECT_EQ(first, plain);
   } else {
-    const std::string prefix = "fishtank " FISHTANK_VERSION " (git ";
-    ASSERT_EQ(version.out.rfind(prefix, 0), 0u) << version.out;
-    std::string revision = version.out.substr(prefix.size());
-    for (const std::string end : {")\n", "-modified)\n"})
-      if (revision.size() == 12 + end.size() && revision.ends_with(end)) revision.resize(12);
+    const std::string prefix = plain + " (git ";
+    ASSERT_EQ(first.rfind(prefix, 0), 0u) << version.out;
+    std::string revision = first.substr(prefix.size());
+    for (const std::string tail : {")", "-modified)"})
+      if (revision.size() == 12 + tail.size() && revision.ends_with(tail)) revision.resize(12);
     EXPECT_EQ(revision.size(), 12u) << version.out;
     EXPECT_EQ(revision.find_first_not_of("0123456789abcdef"), std::string::npos) << version.out;
   }
