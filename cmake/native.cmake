@@ -26,6 +26,10 @@ target_link_libraries(fishtank PRIVATE fishtank_host_cli)
 # What starts it, through the emulator in a cross build.
 include(cmake/emulated.cmake)
 fishtank_runnable(FISHTANK_RUN fishtank)
+# Where the tests look for the settings file, which does not exist: no test
+# reads the settings of whoever runs it (tests/no_user_settings.cpp sets it
+# for the test programs, ENVIRONMENT for the scripts).
+set(FISHTANK_TEST_CONFIG_HOME ${CMAKE_CURRENT_BINARY_DIR}/tests-read-no-settings)
 include(cmake/packaging.cmake)
 
 if(FISHTANK_TESTS)

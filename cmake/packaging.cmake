@@ -156,7 +156,7 @@ if(FISHTANK_TESTS)
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/dist/installed.sh ${check} ${CMAKE_CURRENT_BINARY_DIR} ${installed}
                      ${CMAKE_CURRENT_SOURCE_DIR}/tests/dist)
     set_tests_properties(Install.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS dist
-                         ENVIRONMENT FISHTANK_EMULATOR=${FISHTANK_EMULATOR})
+                         ENVIRONMENT "FISHTANK_EMULATOR=${FISHTANK_EMULATOR};XDG_CONFIG_HOME=${FISHTANK_TEST_CONFIG_HOME}")
     if(check STREQUAL tree)
       set_tests_properties(Install.${check} PROPERTIES FIXTURES_SETUP installed)
     else()
@@ -167,7 +167,7 @@ if(FISHTANK_TESTS)
     add_test(NAME Install.xscreensaverRunsTheHack
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/dist/xscreensaver_daemon.sh ${installed})
     set_tests_properties(Install.xscreensaverRunsTheHack PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-                         FIXTURES_REQUIRED installed LABELS dist ENVIRONMENT FISHTANK_EMULATOR=${FISHTANK_EMULATOR})
+                         FIXTURES_REQUIRED installed LABELS dist ENVIRONMENT "FISHTANK_EMULATOR=${FISHTANK_EMULATOR};XDG_CONFIG_HOME=${FISHTANK_TEST_CONFIG_HOME}")
   endif()
 endif()
 

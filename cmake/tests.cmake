@@ -24,7 +24,7 @@ endif()
 function(fishtank_room_tests room folder)
   file(GLOB sources CONFIGURE_DEPENDS ${FISHTANK_TESTS_DIR}/${folder}/*_test.cpp)
   set(target fishtank_${room}_tests)
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${FISHTANK_TESTS_DIR}/no_user_settings.cpp)
   target_include_directories(${target} PRIVATE ${FISHTANK_TESTS_DIR})
   target_link_libraries(${target} PRIVATE fishtank_host_cli fishtank_host_live fishtank_host_web PNG::PNG GTest::gtest
                                           GTest::gtest_main)
@@ -32,7 +32,8 @@ function(fishtank_room_tests room folder)
     FISHTANK_BINARY="${FISHTANK_RUN}"
     FISHTANK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FISHTANK_ICON_DIR="${PROJECT_BINARY_DIR}/dist/icons"
-    FISHTANK_MANUAL="${PROJECT_BINARY_DIR}/dist/fishtank.6")
+    FISHTANK_MANUAL="${PROJECT_BINARY_DIR}/dist/fishtank.6"
+    FISHTANK_TEST_CONFIG_HOME="${FISHTANK_TEST_CONFIG_HOME}")
   if(FISHTANK_EMULATED)
     # The few tests that an emulator cannot pass skip there, saying why.
     target_compile_definitions(${target} PRIVATE FISHTANK_EMULATED=1)
@@ -87,12 +88,12 @@ if(NOT FISHTANK_EMULATED)
   # quiet machine.
   add_test(NAME WebPage.InBrowsers COMMAND ${FISHTANK_TESTS_DIR}/web/web_test.sh)
   set_tests_properties(WebPage.InBrowsers PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE LABELS "web;browser"
-                       ENVIRONMENT FISHTANK_BINARY=$<TARGET_FILE:fishtank>)
+                       ENVIRONMENT "FISHTANK_BINARY=$<TARGET_FILE:fishtank>;XDG_CONFIG_HOME=${FISHTANK_TEST_CONFIG_HOME}")
   # The Windows program under Wine, once tools/build/windows.sh has built it;
   # skipped before.
   add_test(NAME HostWin32.UnderWine COMMAND ${FISHTANK_TESTS_DIR}/windows/windows_test.sh)
   set_tests_properties(HostWin32.UnderWine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS win32
-                       ENVIRONMENT FISHTANK_BINARY=$<TARGET_FILE:fishtank>)
+                       ENVIRONMENT "FISHTANK_BINARY=$<TARGET_FILE:fishtank>;XDG_CONFIG_HOME=${FISHTANK_TEST_CONFIG_HOME}")
 endif()
 
 # After the tests, ctest says why each skipped test was skipped.

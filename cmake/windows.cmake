@@ -1,8 +1,9 @@
 # The Windows program, cross-built by tools/build/windows.sh: the rooms of
 # CMakeLists.txt with the files of their win32/ folders, zlib for the PNG
 # files' deflate, GDI for the window, and no SDL.
-# The wide command line (CommandLineToArgvW).
-target_link_libraries(fishtank_host_process PRIVATE shell32)
+# The wide command line (CommandLineToArgvW) and the settings file's folder
+# (SHGetKnownFolderPath).
+target_link_libraries(fishtank_host_process PRIVATE shell32 ole32)
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 target_link_libraries(fishtank_host_files PRIVATE ZLIB::ZLIB bcrypt)

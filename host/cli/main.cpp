@@ -1,9 +1,15 @@
 // fishtank: the command line's entry point.
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "host/cli/preflight.h"
@@ -13,6 +19,9 @@
 #include "host/options/options.h"
 #include "host/process/command_line.h"
 #include "host/process/exit_codes.h"
+#include "host/process/file_names.h"
+#include "host/process/quoting.h"
+#include "host/process/settings_path.h"
 #include "host/process/signals.h"
 #include "host/process/standard_streams.h"
 #ifdef FISHTANK_HAVE_WINDOW
@@ -23,6 +32,26 @@
 #endif
 
 namespace {
+
+// The settings file, when there is one: none when it does not exist, an
+// error when it exists but cannot be read.
+std::optional<host::SettingsFile> readSettings() {
+  const std::string name = host::settingsFilePath();
+  if (name.empty()) return std::nullopt;
+  const std::filesystem::path path = host::pathOf(name);
+  std::error_code e;
+  const std::filesystem::file_status status = std::filesystem::status(path, e);
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  host::SettingsFile file{.name = name, .text = {}, .error = {}};
+  if (!e && std::filesystem::is_directory(status)) e = std::make_error_code(std::errc::is_a_directory);
+  if (!e) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) file.text.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in || in.bad()) e = std::error_code(errno, std::generic_category());
+  }
+  if (e) file.error = "cannot read the settings file " + host::quoted(name) + ": " + e.message();
+  return file;
+}
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "fishtank: %s\n", message.c_str());
@@ -52,7 +81,7 @@ int main(int argc, char** argv) {
   if (const auto saver = host::saverArguments(arguments.empty() ? "" : arguments[0], args))
     return host::runWin32Saver(*saver);
 #endif
-  const host::ParseResult parsed = host::parseCommandLine(args);
+  const host::ParseResult parsed = host::parseCommandLine(args, readSettings);
   if (!parsed.ok()) return usageError(parsed.error);
   const host::Options& options = parsed.options;
 

@@ -41,16 +41,27 @@ struct OptionSpec {
   std::string_view section = {};  // the --help section that lists it
   std::string_view help = {};     // wrapped at 79 columns in --help
   bool page = false;              // also read from the page's address, named without "--"
+  bool setting = true;            // may stand in the settings file, named without "--"
   // Stores the value ("" for a flag); an error naming the option as spelt
   // (`option`), such as `--frames: not a number: "12x"`, or empty.
   std::string (*apply)(std::string_view option, std::string_view value, Options& options) = nullptr;
 };
 
+// An argument and where it comes from: empty for the command line,
+// "FILE:LINE" for a line of the settings file.
+struct Argument {
+  std::string_view text;
+  std::string_view from = {};
+};
+
 // Applies the arguments to `options` by the table and checks the table's
 // rules (repetition, values, needs, what goes with what); the first problem
-// as one line naming the option, or empty.
-std::string applyCommandLine(std::span<const OptionSpec> table, std::span<const std::string_view> args,
-                             Options& options);
+// as one line naming the option, and where it was read unless on the command
+// line, or empty.
+std::string applyCommandLine(std::span<const OptionSpec> table, std::span<const Argument> args, Options& options);
+
+// The row spelt so ("--frames", "-h"), or null.
+const OptionSpec* findOption(std::span<const OptionSpec> table, std::string_view spelling);
 
 // A parameter of the page's address, decoded: "pause-at" and "800".
 struct Parameter {

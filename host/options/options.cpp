@@ -235,17 +235,27 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .use = Use::action,
      .section = OTHER,
      .help = "write the art sheet as an indexed PNG (FILE ends in .png) and exit",
+     .setting = false,
      .apply = both<setTo<&O::action, Action::exportArt>, parsed<&O::exportArt, artFile>>},
+    {.name = "--no-config",
+     .use = Use::any,
+     .section = OTHER,
+     .help = "read no settings file (else each line of it, such as \"scaling=integer\" or \"scanlines\", is an "
+             "option given before the command line's; see FILES in the manual)",
+     .setting = false,
+     .apply = flag<&O::noConfig>},
     {.name = "--help",
      .alias = "-h",
      .use = Use::immediate,
      .section = OTHER,
      .help = "show this text and exit",
+     .setting = false,
      .apply = setTo<&O::action, Action::help>},
     {.name = "--version",
      .use = Use::immediate,
      .section = OTHER,
      .help = "show the version and exit",
+     .setting = false,
      .apply = setTo<&O::action, Action::version>},
 });
 
@@ -291,6 +301,26 @@ std::string checkEnd(const Options& o) {
   return "--headless: the aquarium lasts until Esc, so this run would never end: add --frames N or --key esc@F";
 }
 
+ParseResult parseArguments(std::span<const Argument> args) {
+  ParseResult result;
+  result.error = applyCommandLine(OPTIONS, args, result.options);
+  if (result.error.empty() && result.options.action == Action::run) result.error = checkFrames(result.options);
+  if (result.error.empty() && result.options.action == Action::run) result.error = checkEnd(result.options);
+  if (result.error.empty() && result.options.action == Action::run) result.error = checkScreensaver(result.options);
+  if (!result.error.empty()) result.options = Options{};
+  return result;
+}
+
+// Whether a run that the command line makes a screensaver refuses the
+// setting: the setting's value applied to what the command line asked.
+bool refusedByScreensaver(const Options& asked, const OptionSpec& entry, std::string_view argument) {
+  if (!asked.root && !asked.windowId && !asked.screensaver) return false;
+  Options with = asked;
+  const size_t eq = argument.find('=');
+  const std::string_view value = eq == std::string_view::npos ? entry.implicitValue : argument.substr(eq + 1);
+  return entry.apply(entry.name, value, with).empty() && !checkScreensaver(with).empty();
+}
+
 }  // namespace
 
 DosOutputRoute routeDosOutput(const Options& options) {
@@ -320,14 +350,36 @@ FrameRange Options::effectiveCaptureRange() const {
   return {0, frames ? std::min(*frames - 1, MAX_CAPTURE_FRAME) : MAX_CAPTURE_FRAME};
 }
 
-ParseResult parseCommandLine(std::span<const std::string_view> args) {
-  ParseResult result;
-  result.error = applyCommandLine(OPTIONS, args, result.options);
-  if (result.error.empty() && result.options.action == Action::run) result.error = checkFrames(result.options);
-  if (result.error.empty() && result.options.action == Action::run) result.error = checkEnd(result.options);
-  if (result.error.empty() && result.options.action == Action::run) result.error = checkScreensaver(result.options);
-  if (!result.error.empty()) result.options = Options{};
-  return result;
+ParseResult parseCommandLine(std::span<const std::string_view> args, const SettingsSource& settings) {
+  std::vector<Argument> arguments;
+  for (const std::string_view arg : args) arguments.push_back({arg});
+  // What the command line asks for, so far as it can be read by itself.
+  Options asked;
+  (void)applyCommandLine(OPTIONS, arguments, asked);
+  std::optional<SettingsFile> file;
+  if (settings && asked.action == Action::run && !asked.noConfig) file = settings();
+  if (file && !file->error.empty()) return {.options = {}, .error = file->error};
+  if (!file) return parseArguments(arguments);
+
+  const std::vector<SettingLine> lines = settingLines(*file);
+  const auto entryOf = [](std::string_view arg) { return findOption(OPTIONS, arg.substr(0, arg.find('='))); };
+  const auto onCommandLine = [&](const OptionSpec* entry) {
+    return std::any_of(args.begin(), args.end(), [&](std::string_view arg) { return entryOf(arg) == entry; });
+  };
+  const bool headless = asked.headless || std::any_of(lines.begin(), lines.end(), [&](const SettingLine& l) {
+                          const OptionSpec* entry = entryOf(l.argument);
+                          return entry != nullptr && entry->use == Use::headless;
+                        });
+  std::vector<Argument> merged;
+  for (const SettingLine& line : lines) {
+    const OptionSpec* entry = entryOf(line.argument);
+    if (entry != nullptr && (onCommandLine(entry) || (headless && entry->use == Use::window) ||
+                             refusedByScreensaver(asked, *entry, line.argument)))
+      continue;
+    merged.push_back({line.argument, line.from});
+  }
+  merged.insert(merged.end(), arguments.begin(), arguments.end());
+  return parseArguments(merged);
 }
 
 std::span<const OptionSpec> commandLineOptions() { return OPTIONS; }

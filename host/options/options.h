@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/options/option_table.h"
+#include "host/options/settings_file.h"
 #include "host/picture/record_encoding.h"
 #include "host/picture/scaling.h"
 #include "host/run/dos_output.h"
@@ -69,7 +71,8 @@ struct Options {
   std::optional<uint64_t> recordRate;  // frames a second, instead of the display's
   bool recordBlend = false;
   bool stats = false;
-  bool fps = false;  // --fps: the frames a second on the picture
+  bool fps = false;       // --fps: the frames a second on the picture
+  bool noConfig = false;  // --no-config: the settings file is not read
 
   // Whether the run comes to an end without Ctrl+C: a frame limit, an Esc
   // key that ends the aquarium, or a display the program refuses.
@@ -99,9 +102,19 @@ DosOutputRoute routeDosOutput(const Options& options);
 // goes (routeDosOutput).
 vpc::MachineConfig machineConfig(const Options& options);
 
-// Parses the arguments after the program name. Pure: looks at no file, no
-// environment, no terminal.
-ParseResult parseCommandLine(std::span<const std::string_view> args);
+// The settings file, read when called; none when there is no file.
+using SettingsSource = std::function<std::optional<SettingsFile>()>;
+
+// Parses the arguments after the program name, over the options of the
+// settings file that `settings` reads, unless the arguments ask for an
+// action of their own (--help) or --no-config. Each line of the file is
+// read as its option on the command line, with the same checks and
+// messages, which name the file and the line. An option the command line
+// gives replaces the file's (all of the file's --key when it gives one);
+// a window's setting is left out of a headless run, and one that a
+// screensaver refuses out of a screensaver's. Looks at no file, no
+// environment and no terminal of its own.
+ParseResult parseCommandLine(std::span<const std::string_view> args, const SettingsSource& settings = {});
 
 // Every option of the command line, as --help lists them.
 std::span<const OptionSpec> commandLineOptions();

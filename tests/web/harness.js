@@ -129,7 +129,9 @@ function nativeFrame(n, keys = []) {
     const args = ['--headless', '--frames', String(n + 1), '--dos-output', 'screen', '--capture-dir', dir,
       '--capture', 'rendered', '--capture-range', `${n}:${n}`];
     for (const k of keys) args.push('--key', k);
-    childProcess.execFileSync(BINARY, args, { stdio: ['ignore', 'ignore', 'inherit'] });
+    // Settings where none are, whoever runs the tests.
+    const env = { ...process.env, XDG_CONFIG_HOME: path.join(dir, 'no-settings') };
+    childProcess.execFileSync(BINARY, args, { stdio: ['ignore', 'ignore', 'inherit'], env });
     const png = PNG.sync.read(fs.readFileSync(path.join(dir, `frame-${String(n).padStart(6, '0')}.png`)));
     return { width: png.width, height: png.height, data: Buffer.from(png.data) };
   } finally {

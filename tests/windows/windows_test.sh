@@ -30,6 +30,8 @@ fi
 "$root_dir/tools/build/install_packages.sh" $PACKAGES
 
 work=$(mktemp -d)
+# The Linux program reads no settings of whoever runs the tests.
+export XDG_CONFIG_HOME="$work/no-settings"
 . "$root_dir/tools/build/wine_env.sh"
 . "$root_dir/tests/x11_window.sh"
 wine_env "$work/prefix"

@@ -8,6 +8,8 @@ set -eu
 bin=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build/fishtank}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT INT TERM
+# Whatever the settings file of whoever runs it says.
+export XDG_CONFIG_HOME="$dir/no-settings"
 "$bin" --headless --frames 3000 --key esc@1500 --dos-output screen \
   --capture-dir "$dir" --capture both
 cd "$dir"

@@ -72,12 +72,15 @@ fi
 cmake -S "$root_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target fishtank window_floor > /dev/null
 
+# The windows measured read no settings of whoever measures them.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 # A display of our own, on the first free number from :91.
 display=91
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2> /dev/null || true' EXIT INT TERM
+trap 'kill $xvfb 2> /dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT INT TERM
 tries=0
 until [ -e "/tmp/.X11-unix/X$display" ]; do
   tries=$((tries + 1))
@@ -115,7 +118,7 @@ measure() {
 }
 
 results=$(mktemp)
-trap 'kill $xvfb 2> /dev/null || true; rm -f "$results"' EXIT INT TERM
+trap 'kill $xvfb 2> /dev/null || true; rm -f "$results"; rm -rf "$XDG_CONFIG_HOME"' EXIT INT TERM
 round=1
 while [ $round -le "$rounds" ]; do
   for run in "$@"; do

@@ -358,6 +358,49 @@ TEST_F(HostCliBinary, UnwritableDirectoryIsRefused) {
   EXPECT_NE(o.err.find("--capture-dir: cannot write in"), std::string::npos) << o.err;
 }
 
+// The settings file where the environment puts it, read by the program
+// itself: its frames end a headless run, a bad line is refused naming the
+// file and the line, --no-config leaves it alone.
+TEST_F(HostCliBinary, TheSettingsFileIsReadWhereTheEnvironmentPutsIt) {
+  struct Case {
+    std::string where;  // "xdg" for XDG_CONFIG_HOME, "home" for HOME/.config
+    std::string text;
+    std::vector<std::string> args;
+    int code;
+    std::string err;  // the start of stderr
+  };
+  const std::vector<Case> cases = {
+      {"xdg", "frames=30\n", {"--headless", "--stats"}, 0, "fishtank: stats: 30 frames"},
+      {"home", "# kept\nframes=12\n", {"--headless", "--stats"}, 0, "fishtank: stats: 12 frames"},
+      {"xdg", "frames=30\n", {"--headless", "--stats", "--frames", "7"}, 0, "fishtank: stats: 7 frames"},
+      {"xdg", "scanlines\nframes=zero\n", {"--headless"}, 2, "fishtank: CONFIG:2: --frames: not a number: \"zero\""},
+      {"xdg",
+       "frames=zero\n",
+       {"--headless", "--no-config", "--frames", "4", "--stats"},
+       0,
+       "fishtank: stats: 4 frames"},
+      {"dir", "", {"--headless", "--frames", "4"}, 2, "fishtank: cannot read the settings file \"CONFIG\": "},
+  };
+  for (const Case& c : cases) {
+    const fs::path home = dir_ / "home", xdg = dir_ / "xdg";
+    fs::remove_all(home);
+    fs::remove_all(xdg);
+    const fs::path config = (c.where == "home" ? home / ".config" : xdg) / "fishtank" / "fishtank.conf";
+    fs::create_directories(config.parent_path());
+    if (c.where == "dir")
+      fs::create_directory(config);
+    else
+      std::ofstream(config) << c.text;
+    std::vector<std::string> env = {"HOME=" + home.string()};
+    env.push_back(c.where == "home" ? "XDG_CONFIG_HOME=" : "XDG_CONFIG_HOME=" + xdg.string());
+    const Outcome o = runFishtank(c.args, env);
+    EXPECT_EQ(o.code, c.code) << c.text << o.err;
+    std::string expected = c.err;
+    if (const size_t at = expected.find("CONFIG"); at != std::string::npos) expected.replace(at, 6, config.string());
+    EXPECT_EQ(o.err.substr(0, expected.size()), expected) << c.text;
+  }
+}
+
 TEST_F(HostCliBinary, HelpAndVersion) {
   const Outcome help = runFishtank({"--help"});
   EXPECT_EQ(help.code, 0);

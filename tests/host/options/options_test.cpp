@@ -360,7 +360,9 @@ TEST(HostOptions, OptionalValuesAndSecondSpellings) {
   for (const Case& c : cases) {
     host::Options o;
     o.frames = 0;
-    const std::string error = host::applyCommandLine(TABLE, c.args, o);
+    std::vector<host::Argument> args;
+    for (const std::string_view a : c.args) args.push_back({a});
+    const std::string error = host::applyCommandLine(TABLE, args, o);
     EXPECT_EQ(error, c.error) << c.args[0];
     if (!c.error.empty()) continue;
     EXPECT_EQ(o.frames, c.hold) << c.args[0];
