@@ -123,6 +123,32 @@ test_names() {
 }
 
 # Recording is refused in one line, before anything is written.
+# The settings file where Windows keeps the user's roaming application data
+# (%APPDATA%): its frames end a headless run, a bad line is refused with the
+# file and the line, --no-config leaves it alone.
+test_settings() {
+  appdata=$("$WINE" cmd /c echo %APPDATA% 2> /dev/null | tr -d '\r')
+  conf=$("$WINE" winepath -u "$appdata\\fishtank\\fishtank.conf" 2> /dev/null | tr -d '\r' || true)
+  if [ -z "$conf" ]; then
+    fail "settings" "Wine names no %APPDATA% ($appdata)"
+    return
+  fi
+  mkdir -p "$(dirname "$conf")"
+  printf '# mine\r\nframes=30\r\n' > "$conf"
+  used=$("$WINE" "$exe" --headless --stats 2>&1 | tr -d '\r' | tail -1)
+  printf 'frames=zero\n' > "$conf"
+  bad=$("$WINE" "$exe" --headless 2>&1 | tr -d '\r' | tail -1) || true
+  "$WINE" "$exe" --headless 2> /dev/null > /dev/null && badcode=0 || badcode=$?
+  skipped=$("$WINE" "$exe" --headless --no-config --frames 4 --stats 2>&1 | tr -d '\r' | tail -1)
+  rm -rf "$(dirname "$conf")"
+  case "$used|$bad|$badcode|$skipped" in
+  "fishtank: stats: 30 frames"*"|fishtank: "*"fishtank.conf:1: --frames: not a number: \"zero\"|2|fishtank: stats: 4 frames"*)
+    ok "settings: %APPDATA%\\fishtank\\fishtank.conf is read, a bad line named by the file and its number, --no-config skips it"
+    ;;
+  *) fail "settings" "read: $used; bad: $bad (exit $badcode); with --no-config: $skipped" ;;
+  esac
+}
+
 test_record_refused() {
   code=0
   timeout "$LONGEST_RUN" "$WINE" "$exe" --headless --frames 10 --record "$work/video.mp4" > "$work/record.out" 2>&1 ||
@@ -656,6 +682,6 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture digest dos_text names temporary_hidden record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture digest dos_text names settings temporary_hidden record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
 [ "$failures" -le 76 ] || failures=76
 exit "$failures"
