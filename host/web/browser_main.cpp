@@ -13,6 +13,7 @@
 
 #include "host/options/page_query.h"
 #include "host/picture/pixel_digest.h"
+#include "host/process/about.h"
 #include "host/run/keyboard.h"
 #include "host/run/refresh_schedule.h"
 #include "host/run/run_script.h"
@@ -36,6 +37,7 @@ EM_JS(void, showPicture,
       (const uint8_t* pixels, int width, int height, int across, int down, const int* rects, int count, double number),
       { fishtankPage.show(pixels, width, height, across, down, rects, count, number); });
 // Scaling by its number (host::Scaling), scan lines 0 or 1.
+EM_JS(void, startPage, (const char* version), { fishtankPage.started(UTF8ToString(version)); });
 EM_JS(void, configurePage, (int scaling, int scanlines), { fishtankPage.configure(scaling, scanlines); });
 EM_JS(void, noteProgramEnded, (), { fishtankPage.ended(); });
 EM_JS(void, showError, (const char* message), { fishtankPage.error(UTF8ToString(message)); });
@@ -167,6 +169,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fishtank_rescale() {
 }
 
 int main(int argc, char** argv) {
+  startPage(std::string(host::version()).c_str());
   const host::PageSettings settings = host::parsePageQuery(argc > 1 ? argv[1] : "");
   if (!settings.error.empty()) {
     showError(settings.error.c_str());

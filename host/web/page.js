@@ -27,6 +27,7 @@ var fishtankPage = (() => {
     over: false,  // and then the show was left
     paused: false,
     scaling: 'sharp',  // or 'integer' or 'nearest'
+    version: '',  // fishtank's, "1.0.0", once the program has started
     picture,  // the frame on the picture at its own size, an ImageData, or null before the first
     digest,  // the pixels' digest so far, at ?digest or ?digest-range=F:L (see digest() below)
   };
@@ -156,7 +157,9 @@ var fishtankPage = (() => {
         context.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
       }
     }
+    const next = number !== status.frame;
     status.frame = number;
+    if (next && stepsShown.length > 0) stepsShown.shift()();
     if (!shown) firstShown();
   }
 
@@ -238,13 +241,16 @@ var fishtankPage = (() => {
   let lastRefresh = null;  // the display's time of the picture on it
   function showClock(t) { return (stillSince === null ? t : stillSince) - stillFor; }
 
-  // While paused, one more frame: the clock moves on by a frame.
+  // While paused, one more frame: the clock moves on by a frame. A promise
+  // kept once that frame is on the picture, or null when there is no step.
   let steps = 0;
+  const stepsShown = [];  // each step's, kept in turn as its frame is shown
   function step() {
-    if (!stopped.paused || stopped.over) return;
+    if (!stopped.paused || stopped.over) return null;
     stillFor -= FRAME_MS;
     ++steps;
     going();
+    return new Promise((resolve) => stepsShown.push(resolve));
   }
 
   // The show's time at the next refresh of the display on which the page is
@@ -302,6 +308,7 @@ var fishtankPage = (() => {
   }
 
   const KEY_LIST = 'P pause, . one frame, F2 scaling, F3 scan lines, F11 fullscreen, Esc or tap: leave the aquarium';
+  const keyList = () => KEY_LIST + ' · fishtank ' + status.version;
 
   // The page's own keys, as in the window; null for the others.
   function pageKey(e) {
@@ -312,8 +319,8 @@ var fishtankPage = (() => {
       case 'KeyP':
       case 'Pause': return () => setPaused(!status.paused);
       case 'Period': return status.paused ? step : null;
-      case 'F1': return () => say(KEY_LIST, 2 * MESSAGE_MS);
-      case 'Slash': return e.shiftKey ? () => say(KEY_LIST, 2 * MESSAGE_MS) : null;
+      case 'F1': return () => say(keyList(), 2 * MESSAGE_MS);
+      case 'Slash': return e.shiftKey ? () => say(keyList(), 2 * MESSAGE_MS) : null;
       case 'F2': return () => setScaling(SCALINGS[(SCALINGS.indexOf(scaling) + 1) % SCALINGS.length], true);
       case 'F3': return () => setScanlines(!scanlines, true);
       default: return null;
@@ -401,18 +408,21 @@ var fishtankPage = (() => {
 
   // Commands are taken from the window that embeds the page, whatever its
   // origin: they do only what a viewer's keys do, and what they read is on
-  // the screen. Each answer goes to that window alone, at the origin it came from.
+  // the screen. Each answer goes to that window alone, at the origin it came
+  // from, with the state after the command: a step's once its frame is on
+  // the picture. A message with a `fishtank` field that names no command is
+  // answered as unknown; other messages are not this page's.
   const COMMANDS = {
     key: (m) => ({ taken: typeof m.code === 'string' && sentKey(m.code) }),
     pause: (m) => {
       setPaused(typeof m.paused === 'boolean' ? m.paused : !status.paused);
       return {};
     },
-    step: () => {
-      step();
+    step: async () => {
+      await step();
       return {};
     },
-    status: () => ({}),
+    status: () => ({ version: status.version }),
     picture: () => ({ picture: picture() }),
     digest: () => ({ digest: digest() }),
   };
@@ -431,11 +441,14 @@ var fishtankPage = (() => {
   const LONGEST_ID = 64;
   const fitId = (id) => id === undefined || (typeof id === 'number' && Number.isFinite(id)) ||
     (typeof id === 'string' && id.length <= LONGEST_ID);
-  window.addEventListener('message', (e) => {
+  // A command's name as an answer gives it back: only a short string.
+  const fitName = (name) => typeof name === 'string' && name.length <= LONGEST_ID;
+  window.addEventListener('message', async (e) => {
     if (window.parent === window || e.source !== window.parent) return;
     const m = e.data;
-    if (m === null || typeof m !== 'object' || !Object.hasOwn(COMMANDS, m.fishtank) || !fitId(m.id)) return;
-    const answer = COMMANDS[m.fishtank](m);
+    if (m === null || typeof m !== 'object' || !fitName(m.fishtank) || !fitId(m.id)) return;
+    const answer = Object.hasOwn(COMMANDS, m.fishtank) ? await COMMANDS[m.fishtank](m)
+      : { error: 'unknown command: ' + JSON.stringify(m.fishtank) };
     const state = { frame: status.frame, ended: status.ended, over: status.over, paused: status.paused };
     e.source.postMessage(Object.assign({ fishtank: m.fishtank, id: m.id }, state, answer), e.origin === 'null' ? '*' : e.origin);
   });
@@ -448,6 +461,9 @@ var fishtankPage = (() => {
 
   fit();
 
+  // Called by the program as it starts.
+  function started(version) { status.version = version; }
+
   // Called by the program once it has read the page's address.
   function configure(scalingIndex, scanlinesOn) {
     scaling = status.scaling = SCALINGS[scalingIndex] || 'sharp';
@@ -459,6 +475,7 @@ var fishtankPage = (() => {
     now: () => showClock(performance.now()),
     nextDisplay,
     never: () => new Promise(() => {}),
+    started,
     configure,
     canvasScale,
     show,

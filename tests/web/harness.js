@@ -182,6 +182,24 @@ function leads(samples) {
   return samples.map(([t, f]) => f - f0 - (FRAMES_PER_SECOND * (t - t0)) / 1000);
 }
 
+// The native build's icon of that size, RGBA, drawn by its icon tool.
+function nativeIcon(size) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fishtank-icon-'));
+  try {
+    const file = path.join(dir, 'icon.png');
+    childProcess.execFileSync(path.join(path.dirname(BINARY), 'fishtank_icon'), [String(size), file]);
+    return PNG.sync.read(fs.readFileSync(file));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The native build's version, "1.0.0", from the first line of its --version.
+function nativeVersion() {
+  const text = childProcess.execFileSync(BINARY, ['--version'], { encoding: 'utf8' });
+  return /^fishtank (\S+)/.exec(text)[1];
+}
+
 module.exports = {
   SITE,
   BINARY,
@@ -191,6 +209,8 @@ module.exports = {
   openPage,
   BROWSERS,
   nativeFrame,
+  nativeIcon,
+  nativeVersion,
   shownFrame,
   refreshes,
   leads,

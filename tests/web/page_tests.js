@@ -14,7 +14,8 @@ const childProcess = require('node:child_process');
 const { PNG } = require('pngjs');
 const h = require('./harness');
 
-const OWN_FILES = ['/index.html', '/fishtank.js', '/fishtank.wasm', '/icon.svg', '/manifest.webmanifest', '/service_worker.js'];
+const OWN_FILES = ['/index.html', '/fishtank.js', '/fishtank.wasm', '/icon.svg', '/icon-180.png', '/icon-192.png',
+  '/icon-512.png', '/LICENSE.txt', '/manifest.webmanifest', '/service_worker.js'];
 const TIMEOUT = { timeout: 60_000, polling: 50 };
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const PHONE_ACROSS = { ...PHONE, width: 844, height: 390 };
@@ -407,6 +408,8 @@ module.exports = function pageTests(kind) {
         await page.keyboard.press('F3');
         await press();
         assert.match(await said(), /^P pause, \. one frame, F2 scaling/);
+        assert.ok((await said()).endsWith(' fishtank ' + h.nativeVersion()), await said());
+        assert.equal(await page.evaluate(() => window.fishtank.version), h.nativeVersion());
       }
       assert.equal(await phase(page) !== 'nothing' && !(await page.evaluate(() => window.fishtank.ended)), true);
       opened.check();
@@ -558,9 +561,17 @@ module.exports = function pageTests(kind) {
 
         await page.evaluate(() => window.fromOther({ fishtank: 'key', code: 'Escape' }));
         await sleep(500);
-        assert.deepEqual(await ask({ fishtank: 'pause', paused: true }).then((s) => [s.paused, s.ended]), [true, false]);
-        const paused = (await ask({ fishtank: 'step' })).frame;
-        await until(page, (n) => window.ask({ fishtank: 'status' }).then((s) => s.frame === n + 1), paused);
+        const pause = await ask({ fishtank: 'pause', paused: true });
+        assert.deepEqual([pause.paused, pause.ended], [true, false]);
+        // Each step answers with the frame it showed, which the picture then holds.
+        await sleep(300);
+        const paused = (await ask({ fishtank: 'status' })).frame;
+        assert.equal((await ask({ fishtank: 'step' })).frame, paused + 1);
+        assert.equal((await ask({ fishtank: 'step' })).frame, paused + 2);
+        assert.equal((await ask({ fishtank: 'picture' })).frame, paused + 2);
+        assert.equal((await ask({ fishtank: 'status' })).version, h.nativeVersion());
+        const unknown = await ask({ fishtank: 'rewind' });
+        assert.deepEqual([unknown.fishtank, unknown.error, unknown.paused], ['rewind', 'unknown command: "rewind"', true]);
         assert.equal((await ask({ fishtank: 'pause', paused: false })).paused, false);
         // The page's own keys do what the viewer's do; fullscreen needs the viewer.
         assert.deepEqual(await ask({ fishtank: 'key', code: 'KeyP' }).then((s) => [s.taken, s.paused]), [true, true]);
@@ -585,6 +596,35 @@ module.exports = function pageTests(kind) {
         await host.close();
         fs.rmSync(root, { recursive: true, force: true });
       }
+    });
+
+    it('has PNG icons for a phone\'s home screen and the manifest, drawn from the native icons\' grid', async () => {
+      const opened = await open('?pause-at=10');
+      const icons = await opened.page.evaluate(async () => {
+        const size = (href) => new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve(`${image.naturalWidth}x${image.naturalHeight}`);
+          image.onerror = () => resolve('none');
+          image.src = href;
+        });
+        const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+        const pngs = manifest.icons.filter((i) => i.type === 'image/png');
+        return [`touch ${await size(document.querySelector('link[rel="apple-touch-icon"]').href)}`,
+          ...(await Promise.all(pngs.map(async (i) => `${i.sizes} ${await size(new URL(i.src, location.href).href)}`)))];
+      });
+      assert.deepEqual(icons, ['touch 180x180', '192x192 192x192', '512x512 512x512']);
+      for (const size of [180, 192, 512]) {
+        const site = PNG.sync.read(fs.readFileSync(path.join(h.SITE, `icon-${size}.png`)));
+        const native = h.nativeIcon(size);
+        let differ = 0;
+        for (let i = 0; i < size * size * 4; i += 4) {
+          const alpha = site.data[i + 3];
+          if (alpha !== native.data[i + 3] || (alpha > 0 && site.data.readUIntBE(i, 3) !== native.data.readUIntBE(i, 3))) ++differ;
+        }
+        assert.equal(differ, 0, `icon-${size}.png differs from the native icon of that size`);
+      }
+      opened.check();
+      await opened.page.close();
     });
 
     it('plays as one file opened from disk', async () => {
