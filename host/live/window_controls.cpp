@@ -44,6 +44,7 @@ WindowControls::WindowDoes WindowControls::pressed(HostKey key, LiveMachine& mac
       look_.scanlines = !look_.scanlines;
       tell(look_.scanlines ? "scanlines on" : "scanlines off", now);
       return WindowDoes::drawNewLook;
+    case HostKey::close: return WindowDoes::close;
     case HostKey::none: break;
   }
   return WindowDoes::nothing;

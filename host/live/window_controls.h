@@ -26,7 +26,7 @@ class WindowControls {
  public:
   using Clock = std::chrono::steady_clock;
 
-  enum class WindowDoes { nothing, toggleFullscreen, takeScreenshot, drawNewLook };
+  enum class WindowDoes { nothing, toggleFullscreen, takeScreenshot, drawNewLook, close };
 
   explicit WindowControls(Look look) : look_(look) {}
 

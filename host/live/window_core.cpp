@@ -33,6 +33,7 @@ void WindowCore::key(ScanCode code, bool down, bool repeat, KeyModifiers held) {
       case WindowControls::WindowDoes::toggleFullscreen: platform_.toggleFullscreen(); break;
       case WindowControls::WindowDoes::takeScreenshot: screenshotWanted_ = true; break;  // with the next picture
       case WindowControls::WindowDoes::drawNewLook: platform_.drawNewLook(controls_.look()); break;
+      case WindowControls::WindowDoes::close: machine_->stop(0); break;  // as closing the window does
       case WindowControls::WindowDoes::nothing: break;
     }
   }

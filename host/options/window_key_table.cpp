@@ -1,5 +1,7 @@
 #include "host/options/window_key_table.h"
 
+#include "host/process/about.h"
+
 namespace host {
 namespace {
 
@@ -24,7 +26,9 @@ std::string keyNames(const WindowKeyHelp& key) {
 
 std::string windowKeysTitle() { return listed("keys:", " ", ", ", &WindowKeyHelp::brief); }
 
-std::string windowKeysLines() { return listed("keys:", "\n", "\n", &WindowKeyHelp::brief); }
+std::string windowKeysLines() {
+  return listed("keys:", "\n", "\n", &WindowKeyHelp::brief).append("\n").append(nameAndVersion());
+}
 
 std::string windowKeysHelp() {
   return listed("Keys:", " ", "; ", &WindowKeyHelp::does) + "; all other keys reach the virtual keyboard.";

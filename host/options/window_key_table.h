@@ -16,7 +16,7 @@ struct WindowKeyHelp {
 
 // In the order the title lists them. Esc is the program's key; the others
 // belong to the window.
-inline constexpr std::array<WindowKeyHelp, 8> WINDOW_KEYS = {{
+inline constexpr std::array<WindowKeyHelp, 9> WINDOW_KEYS = {{
     {{"Esc", ""}, "ends the aquarium", "ends the aquarium, and the show goes on to its closing page and the credits"},
     {{"P", "Pause"}, "pauses", "pauses, and goes on when pressed again"},
     {{".", ""},
@@ -30,7 +30,10 @@ inline constexpr std::array<WindowKeyHelp, 8> WINDOW_KEYS = {{
      "saves a screenshot twice: fishtank-NNNN.png at 4:3, at the size shown, and fishtank-NNNN-native.png at "
      "640x400 or 720x400, in fishtank/ of the pictures directory (else in the current one), under the first number "
      "free for both"},
-    {{"F1", "?"}, "these keys", "shows these keys in the title and on the picture for ten seconds"},
+    {{"Ctrl+Q", "Ctrl+W"}, "close", "closes the window, as its close button does; Q and W alone are the program's"},
+    {{"F1", "?"},
+     "these keys",
+     "shows these keys in the title, and on the picture with fishtank's name and version, for ten seconds"},
 }};
 
 // What the keys not in the table do, and any key once the show has ended.
@@ -42,7 +45,8 @@ inline constexpr std::string_view OTHER_KEYS =
 std::string keyNames(const WindowKeyHelp& key);
 // The keys in a few words, for the title: "keys: Esc ends the aquarium, ...".
 std::string windowKeysTitle();
-// The same under the heading, a key a line, for the picture.
+// The same under the heading, a key a line, then the name and version, for
+// the picture.
 std::string windowKeysLines();
 // The keys in a sentence, for --help: "Keys: Esc ends the aquarium; ..., F1
 // or ? shows these keys ...; all other keys reach the virtual keyboard."

@@ -8,24 +8,24 @@
 
 namespace host {
 
-enum class HostKey { none, fullscreen, screenshot, pause, step, keys, scaling, scanlines };
+enum class HostKey { none, fullscreen, screenshot, pause, step, keys, scaling, scanlines, close };
 
 // The modifiers held with a key, as far as a binding asks for them.
 struct KeyModifiers {
-  bool alt = false, shift = false;
+  bool alt = false, shift = false, ctrl = false;
 };
 
 // Each key by its scan code, what else it needs, and what it then does.
 // Other modifiers held with it change nothing.
 struct HostKeyBinding {
-  enum class Needs { nothing, alt, shift, paused };
+  enum class Needs { nothing, alt, shift, ctrl, paused };
   ScanCode key;
   Needs needs;
   HostKey does;
 };
 
 // What each does, in words, is in host/options/window_key_table.h.
-inline constexpr std::array<HostKeyBinding, 11> HOST_KEY_BINDINGS = {{
+inline constexpr std::array<HostKeyBinding, 13> HOST_KEY_BINDINGS = {{
     {SCAN_F11, HostKeyBinding::Needs::nothing, HostKey::fullscreen},
     {0x1C, HostKeyBinding::Needs::alt, HostKey::fullscreen},    // Enter
     {0xE01C, HostKeyBinding::Needs::alt, HostKey::fullscreen},  // the keypad's Enter
@@ -37,6 +37,9 @@ inline constexpr std::array<HostKeyBinding, 11> HOST_KEY_BINDINGS = {{
     {0x35, HostKeyBinding::Needs::shift, HostKey::keys},         // "?"
     {0x3C, HostKeyBinding::Needs::nothing, HostKey::scaling},    // F2
     {0x3D, HostKeyBinding::Needs::nothing, HostKey::scanlines},  // F3
+    // Closing by the desktops' convention; Q and W alone are the program's.
+    {0x10, HostKeyBinding::Needs::ctrl, HostKey::close},  // Q
+    {0x11, HostKeyBinding::Needs::ctrl, HostKey::close},  // W
 }};
 
 // What the key pressed does as one of the window's own, or HostKey::none.
@@ -50,6 +53,9 @@ constexpr HostKey hostKey(ScanCode key, KeyModifiers held, bool paused) {
         break;
       case HostKeyBinding::Needs::shift:
         if (held.shift) return b.does;
+        break;
+      case HostKeyBinding::Needs::ctrl:
+        if (held.ctrl) return b.does;
         break;
       case HostKeyBinding::Needs::paused:
         if (paused) return b.does;

@@ -232,7 +232,8 @@ class Win32Window : private WindowPlatform {
   void key(WPARAM virtualKey, LPARAM data, bool down) {
     const std::optional<ScanCode> code = scanCodeOf(virtualKey, data);
     const bool repeat = down && (data >> 30 & 1) != 0;
-    const KeyModifiers held{(GetKeyState(VK_MENU) & 0x8000) != 0, (GetKeyState(VK_SHIFT) & 0x8000) != 0};
+    const KeyModifiers held{(GetKeyState(VK_MENU) & 0x8000) != 0, (GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                            (GetKeyState(VK_CONTROL) & 0x8000) != 0};
     if (code) core_.key(*code, down, repeat, held);
   }
 

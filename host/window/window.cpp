@@ -301,7 +301,8 @@ class Window : private WindowPlatform {
   // nothing.
   void key(const SDL_KeyboardEvent& k) {
     const std::optional<ScanCode> code = scanCodeOf(k.keysym.scancode);
-    const KeyModifiers held{(k.keysym.mod & KMOD_ALT) != 0, (k.keysym.mod & KMOD_SHIFT) != 0};
+    const KeyModifiers held{(k.keysym.mod & KMOD_ALT) != 0, (k.keysym.mod & KMOD_SHIFT) != 0,
+                            (k.keysym.mod & KMOD_CTRL) != 0};
     if (code) core_.key(*code, k.type == SDL_KEYDOWN, k.repeat != 0, held);
   }
 

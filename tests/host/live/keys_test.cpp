@@ -14,6 +14,7 @@
 #include "host/live/window_controls.h"
 #include "host/options/options.h"
 #include "host/outputs/run_outputs.h"
+#include "host/process/about.h"
 #include "host/run/host_keys.h"
 #include "host/run/keyboard.h"
 
@@ -24,38 +25,45 @@ using host::ScanCode;
 using namespace std::chrono;
 
 constexpr ScanCode ENTER = 0x1C, KEYPAD_ENTER = 0xE01C, P = 0x19, PERIOD = 0x34, SLASH = 0x35, F1 = 0x3B, F2 = 0x3C,
-                   F3 = 0x3D, ESC = 0x01, A = 0x1E, NUM_LOCK = 0x45;
+                   F3 = 0x3D, ESC = 0x01, A = 0x1E, Q = 0x10, W = 0x11, NUM_LOCK = 0x45;
 
 TEST(HostLiveKeys, EachHostKeyIsFoundByItsScanCodeAndWhatItNeeds) {
   struct Case {
     ScanCode key;
-    bool alt, shift, paused;
+    host::KeyModifiers held;
+    bool paused;
     HostKey does;
   };
   const Case cases[] = {
-      {host::SCAN_F11, false, false, false, HostKey::fullscreen},
-      {host::SCAN_F11, false, true, true, HostKey::fullscreen},  // other modifiers change nothing
-      {ENTER, true, false, false, HostKey::fullscreen},
-      {KEYPAD_ENTER, true, false, false, HostKey::fullscreen},
-      {ENTER, false, false, false, HostKey::none},  // the program's Enter
-      {host::SCAN_F12, false, false, false, HostKey::screenshot},
-      {P, false, false, false, HostKey::pause},
-      {P, true, true, false, HostKey::pause},
-      {host::SCAN_PAUSE, false, false, true, HostKey::pause},
-      {NUM_LOCK, false, false, false, HostKey::none},  // not Pause, though Windows gives it Pause's code
-      {PERIOD, false, false, true, HostKey::step},
-      {PERIOD, false, false, false, HostKey::none},  // the program's "." while the show goes on
-      {F1, false, false, false, HostKey::keys},
-      {SLASH, false, true, false, HostKey::keys},  // "?"
-      {SLASH, false, false, false, HostKey::none},
-      {F2, false, false, false, HostKey::scaling},
-      {F3, false, false, false, HostKey::scanlines},
-      {ESC, false, false, false, HostKey::none},
-      {A, true, false, false, HostKey::none},
+      {host::SCAN_F11, {false, false, false}, false, HostKey::fullscreen},
+      {host::SCAN_F11, {false, true, false}, true, HostKey::fullscreen},  // other modifiers change nothing
+      {ENTER, {true, false, false}, false, HostKey::fullscreen},
+      {KEYPAD_ENTER, {true, false, false}, false, HostKey::fullscreen},
+      {ENTER, {false, false, false}, false, HostKey::none},  // the program's Enter
+      {host::SCAN_F12, {false, false, false}, false, HostKey::screenshot},
+      {P, {false, false, false}, false, HostKey::pause},
+      {P, {true, true, false}, false, HostKey::pause},
+      {host::SCAN_PAUSE, {false, false, false}, true, HostKey::pause},
+      {NUM_LOCK, {false, false, false}, false, HostKey::none},  // not Pause, though Windows gives it Pause's code
+      {PERIOD, {false, false, false}, true, HostKey::step},
+      {PERIOD, {false, false, false}, false, HostKey::none},  // the program's "." while the show goes on
+      {F1, {false, false, false}, false, HostKey::keys},
+      {SLASH, {false, true, false}, false, HostKey::keys},  // "?"
+      {SLASH, {false, false, false}, false, HostKey::none},
+      {F2, {false, false, false}, false, HostKey::scaling},
+      {F3, {false, false, false}, false, HostKey::scanlines},
+      {ESC, {false, false, false}, false, HostKey::none},
+      {A, {true, false, false}, false, HostKey::none},
+      {Q, {false, false, true}, false, HostKey::close},
+      {W, {false, true, true}, true, HostKey::close},
+      {Q, {false, false, false}, false, HostKey::none},  // the program's Q and W
+      {W, {true, false, false}, false, HostKey::none},
+      {A, {false, false, true}, false, HostKey::none},  // Ctrl+A is the program's
   };
   for (const Case& c : cases)
-    EXPECT_EQ(host::hostKey(c.key, {c.alt, c.shift}, c.paused), c.does)
-        << std::hex << c.key << " alt " << c.alt << " shift " << c.shift << " paused " << c.paused;
+    EXPECT_EQ(host::hostKey(c.key, c.held, c.paused), c.does)
+        << std::hex << c.key << " alt " << c.held.alt << " shift " << c.held.shift << " ctrl " << c.held.ctrl
+        << " paused " << c.paused;
 }
 
 TEST(HostLiveKeys, TheWindowsOwnKeysHaveCodesInEveryHostButNeverReachTheMachine) {
@@ -144,19 +152,21 @@ TEST_F(HostLiveControls, SayWhatEachKeyDidAndLeaveTheRestToTheWindow) {
   struct Case {
     HostKey key;
     Does does;
-    const char* title;  // right after
-    const char* said;   // the first line on the picture, if any
+    const char* title;      // right after
+    const char* said;       // the first line on the picture, if any
+    std::string last = "";  // and its last
   };
   const Case cases[] = {
       {HostKey::fullscreen, Does::toggleFullscreen, "fishtank", ""},
       {HostKey::screenshot, Does::takeScreenshot, "fishtank", ""},
+      {HostKey::close, Does::close, "fishtank", ""},
       {HostKey::scaling, Does::drawNewLook, "fishtank - scaling: nearest", "scaling: nearest"},
       {HostKey::scaling, Does::drawNewLook, "fishtank - scaling: integer", "scaling: integer"},
       {HostKey::scanlines, Does::drawNewLook, "fishtank - scanlines on", "scanlines on"},
       {HostKey::keys, Does::nothing,
        "fishtank - keys: Esc ends the aquarium, P or Pause pauses, . steps, F2 scaling, F3 scanlines, F11 or Alt+Enter "
-       "fullscreen, F12 screenshot, F1 or ? these keys",
-       "keys:"},
+       "fullscreen, F12 screenshot, Ctrl+Q or Ctrl+W close, F1 or ? these keys",
+       "keys:", "fishtank " + std::string(host::version())},
       {HostKey::keys, Does::nothing, "fishtank", ""},  // taken down again
       {HostKey::scanlines, Does::drawNewLook, "fishtank - scanlines off", "scanlines off"},
       {HostKey::scaling, Does::drawNewLook, "fishtank - scaling: sharp", "scaling: sharp"},
@@ -168,6 +178,9 @@ TEST_F(HostLiveControls, SayWhatEachKeyDidAndLeaveTheRestToTheWindow) {
     EXPECT_EQ(controls.title(now), c.title);
     const std::vector<host::TextBlock> blocks = controls.messages().blocks(now);
     EXPECT_EQ(blocks.empty() ? "" : blocks.back().lines.front(), c.said) << c.title;
+    if (!c.last.empty()) {
+      EXPECT_EQ(blocks.back().lines.back(), c.last) << c.title;
+    }
   }
   EXPECT_EQ(controls.look().scaling, host::Scaling::sharp);
   EXPECT_FALSE(controls.look().scanlines);

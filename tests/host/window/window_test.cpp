@@ -143,6 +143,33 @@ TEST_F(HostWindow, ClosingTheWindowEndsTheRunWithZero) {
   EXPECT_EQ(window.wait(), 0) << window.err();
 }
 
+// Ctrl+Q and Ctrl+W close the window as its close button does; Q and W
+// alone are the program's, and leave it open (the key list that F1 then
+// shows in the title comes after them).
+TEST_F(HostWindow, CtrlQAndCtrlWCloseTheWindowButTheLettersAloneDoNot) {
+  for (const KeySym letter : {XK_q, XK_w}) {
+    Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "30"}, env());
+    ASSERT_TRUE(window.waitForStderr("paused at frame 30", std::chrono::seconds(60))) << window.err();
+    host_test::XClient x(display_->name());
+    ASSERT_TRUE(x.ok());
+    const ::Window w = waitForWindow(x);
+    ASSERT_NE(w, 0u);
+    x.key(w, letter, true);
+    x.key(w, letter, false);
+    x.key(w, XK_F1, true);
+    x.key(w, XK_F1, false);
+    std::string title;
+    for (int i = 0; i < 600 && (title = x.title(w)).find("keys:") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(title.find("Ctrl+Q or Ctrl+W close"), std::string::npos) << title;
+    x.key(w, XK_Control_L, true);
+    x.key(w, letter, true);
+    x.key(w, letter, false);
+    x.key(w, XK_Control_L, false);
+    EXPECT_EQ(window.wait(std::chrono::seconds(30)), 0) << window.err();
+  }
+}
+
 // Esc, held from the opening page on, reaches the keyboard port: the
 // aquarium ends after its first frame and the show runs to its end.
 TEST_F(HostWindow, EscFromTheHostKeyboardEndsTheAquarium) {
