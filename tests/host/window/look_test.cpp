@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/process/about.h"
 #include "host_window.h"
 
 namespace {
@@ -241,7 +242,8 @@ TEST_P(HostWindowMessages, EachKeySaysWhatItDidOnThePictureAndNeverInTheFrames) 
       {0, {"paused at frame " + at}},
       {XK_F1,
        {"keys:", "Esc ends the aquarium", "P or Pause pauses", ". steps", "F2 scaling", "F3 scanlines",
-        "F11 or Alt+Enter fullscreen", "F12 screenshot", "F1 or ? these keys"}},
+        "F11 or Alt+Enter fullscreen", "F12 screenshot", "Ctrl+Q or Ctrl+W close", "F1 or ? these keys",
+        std::string(host::nameAndVersion())}},
       {XK_period, {"paused at frame " + after}},
       {XK_F2, {"scaling: nearest"}},
       {XK_F3, {"scanlines on"}},
@@ -330,9 +332,10 @@ TEST_F(HostWindowPause, PauseHoldsTheFrameAndAStepShowsTheNext) {
   // The key list, a key a line.
   const host::Rect keysNote =
       host_test::messageRect({"keys:", "Esc ends the aquarium", "P or Pause pauses", ". steps", "F2 scaling",
-                              "F3 scanlines", "F11 or Alt+Enter fullscreen", "F12 screenshot", "F1 or ? these keys"},
+                              "F3 scanlines", "F11 or Alt+Enter fullscreen", "F12 screenshot", "Ctrl+Q or Ctrl+W close",
+                              "F1 or ? these keys", std::string(host::nameAndVersion())},
                              picture);
-  EXPECT_GT(host_test::inkIn(saying(keysNote, 9 * 100 + 1), keysNote), 9 * 100);
+  EXPECT_GT(host_test::inkIn(saying(keysNote, 11 * 100 + 1), keysNote), 11 * 100);
   press(x, w, XK_F1);
   EXPECT_EQ(waitForTitle(x, w, is("fishtank - paused at frame " + after)), "fishtank - paused at frame " + after);
   // Sharp fills the 4:3 window: the rows of the bars show the picture too.
