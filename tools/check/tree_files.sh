@@ -14,14 +14,14 @@ cd "$root_dir"
 
 # The folders of sources, docs and data, and the files of the root.
 folders='app assets bench cmake dist docs gfx host platform scene tests text tools .ci'
-root_files='README.md ARCHITECTURE.md CMakeLists.txt .clang-format .clang-tidy .gitignore'
+root_files='README.md ARCHITECTURE.md LICENSE CMakeLists.txt .clang-format .clang-tidy .gitignore'
 # What the builds and the tests' own tools make, and may leave.
 built='^(build[^/]*/|tests/web/node_modules/|\.cache/)'
 
 in_place() {
   top=${1%%/*}
   if [ "$top" = "$1" ]; then
-    for f in $root_files; do [ "$1" = "$f" ] && return 0; done
+    for root_file in $root_files; do [ "$1" = "$root_file" ] && return 0; done
     return 1
   fi
   for d in $folders; do [ "$top" = "$d" ] && return 0; done
