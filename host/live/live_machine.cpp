@@ -156,6 +156,7 @@ vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   lock.unlock();
 
   if (!script_.frameBegins(pc, n)) endRun(programEnded_ ? programCode_.load() : 0);
+  if (aquarium_.frameBegins(pc)) aquariumBegun_ = true;
   if (programEnded_ && hold_.over(pc.now())) endRun(programCode_);
   if (key) pc.keyboardEvent(*key);
   return outputs_.wanted(n, pc.frameEnds(), true);

@@ -20,6 +20,7 @@
 #include "host/outputs/run_outputs.h"
 #include "host/picture/frame_changes.h"
 #include "host/process/exit_codes.h"
+#include "host/run/aquarium_start.h"
 #include "host/run/final_hold.h"
 #include "host/run/pacer.h"
 #include "host/run/run_script.h"
@@ -66,6 +67,8 @@ class LiveMachine : private vpc::FrameObserver {
   std::optional<uint64_t> pausedAt() const;
 
   bool programEnded() const { return programEnded_; }
+  // Whether the aquarium has begun (host/run/aquarium_start.h).
+  bool aquariumBegun() const { return aquariumBegun_; }
   int programCode() const { return programCode_; }
   bool finished() const { return finished_; }
   // Waits for the machine's thread; the run's exit code.
@@ -95,7 +98,8 @@ class LiveMachine : private vpc::FrameObserver {
   RunScript script_;
   Pacer pacer_;
   Idle idle_;
-  FinalHold hold_;    // the final screen, for as long as --exit-at-end says
+  FinalHold hold_;  // the final screen, for as long as --exit-at-end says
+  AquariumStart aquarium_;
   int exitCode_ = 0;  // read by join() once the machine has ended
 
   // Between the machine's thread and the window's: mutex_ guards these, and
@@ -116,6 +120,7 @@ class LiveMachine : private vpc::FrameObserver {
   // Written by the machine's thread, read by any without the lock.
   std::atomic<int64_t> pausedFrame_{-1};
   std::atomic<bool> programEnded_{false};
+  std::atomic<bool> aquariumBegun_{false};
   std::atomic<int> programCode_{0};
   std::atomic<bool> finished_{false};
 

@@ -59,13 +59,21 @@ void WindowControls::pauseShown(std::optional<uint64_t> paused, uint64_t shownFr
   if (paused == shownPause_ || (paused && *paused != shownFrame)) return;
   shownPause_ = paused;
   title_.paused(paused);
+  messages_.paused(hints_ && paused.has_value());
   pauseNotes_.report(paused, messages_, now);
 }
 
 void WindowControls::programEnded(Clock::time_point now) {
   if (toldEnded_) return;
   toldEnded_ = true;
-  tell(ENDED, now, KEYS_TIME);
+  title_.note(ENDED, now, KEYS_TIME);
+  messages_.sayAndKeep(ENDED, now);
+}
+
+void WindowControls::aquariumBegun(Clock::time_point now) {
+  if (hinted_ || !hints_) return;
+  hinted_ = true;
+  messages_.say(FIRST_HINT, now);
 }
 
 void WindowControls::screenshotSaved(const ScreenshotResult& result, Clock::time_point now) {

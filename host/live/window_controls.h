@@ -28,7 +28,9 @@ class WindowControls {
 
   enum class WindowDoes { nothing, toggleFullscreen, takeScreenshot, drawNewLook, close };
 
-  explicit WindowControls(Look look) : look_(look) {}
+  // `hints`: the first hint and the pause's mark, which a window of its own
+  // shows and a screensaver does not.
+  explicit WindowControls(Look look, bool hints = true) : look_(look), hints_(hints) {}
 
   WindowDoes pressed(HostKey key, LiveMachine& machine, Clock::time_point now);
   // Said in the title and on the picture, for a few seconds.
@@ -36,8 +38,12 @@ class WindowControls {
   // The pause as it is now, told on standard error, on the picture and in
   // the title once its frame is the one on the screen (`shownFrame`).
   void pauseShown(std::optional<uint64_t> paused, uint64_t shownFrame, Clock::time_point now);
-  // Once the program has ended, the window says how to close it.
+  // Once the program has ended, the window says how to close it, and keeps
+  // saying so on the picture, dimmed, for as long as it waits.
   void programEnded(Clock::time_point now);
+  // As the aquarium begins, the picture says how to leave it and see the
+  // keys, once.
+  void aquariumBegun(Clock::time_point now);
   // Says where a screenshot went, or why it did not, on standard error and
   // on the picture.
   void screenshotSaved(const ScreenshotResult& result, Clock::time_point now);
@@ -50,11 +56,13 @@ class WindowControls {
 
  private:
   Look look_;
+  bool hints_;
   PictureMessages messages_;
   WindowTitle title_;
   PauseNotes pauseNotes_;
   std::optional<uint64_t> shownPause_;
   bool toldEnded_ = false;
+  bool hinted_ = false;
   FrameRate frameRate_;
 };
 

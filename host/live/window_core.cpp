@@ -19,7 +19,7 @@ WindowCore::WindowCore(const Options& options, SaverMode mode, WindowPlatform& p
       rules_(saverRules(mode)),
       platform_(platform),
       outputs_(options_),
-      controls_(Look{options.scaling, options.scanlines}),
+      controls_(Look{options.scaling, options.scanlines}, rules_.keysReachMachine),
       saverInput_(rules_, testScaled(SAVER_GRACE)) {}
 
 void WindowCore::key(ScanCode code, bool down, bool repeat, KeyModifiers held) {
@@ -89,6 +89,7 @@ void WindowCore::update(Clock::time_point now) {
   if (machine_ == nullptr) return;
   updateTitle(now);
   if (machine_->programEnded() && rules_.keysReachMachine) controls_.programEnded(now);
+  if (machine_->aquariumBegun()) controls_.aquariumBegun(now);
   if (platform_.setText(controls_.messages().blocks(now))) textChanged_ = true;
 }
 

@@ -14,6 +14,8 @@ namespace host {
 // word that the program has ended.
 inline constexpr std::chrono::seconds KEYS_TIME{10};
 inline constexpr const char* ENDED = "the program has ended: any key closes the window";
+// The hint on the picture as the aquarium begins, in a window of its own.
+inline constexpr const char* FIRST_HINT = "Esc: leave the aquarium \xC2\xB7 F1: keys";
 // How long the picture says that the show goes on after a pause.
 inline constexpr std::chrono::seconds PLAYING_TIME{2};
 

@@ -33,22 +33,65 @@ std::vector<std::string> wrap(const std::vector<std::string>& lines, size_t colu
   return out;
 }
 
-uint8_t glyphOf(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 0x20 && u < 0x7F ? u : '?';
+// The middle dot, in UTF-8 and in the VGA's character set.
+constexpr std::string_view MIDDLE_DOT = "\xC2\xB7";
+constexpr char VGA_MIDDLE_DOT = '\xFA';
+
+// The line in the font's characters, one a column.
+std::string inFont(std::string_view line) {
+  std::string out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto u = static_cast<unsigned char>(line[i]);
+    if (line.substr(i, MIDDLE_DOT.size()) == MIDDLE_DOT) {
+      out += VGA_MIDDLE_DOT;
+      i += MIDDLE_DOT.size() - 1;
+    } else {
+      out += u >= 0x20 && u < 0x7F ? char(u) : '?';
+    }
+  }
+  return out;
+}
+
+// Two bars on a square backdrop, font pixels of `s` output pixels each.
+TextImage drawPauseMark(const TextBlock& block, Rect area, int s) {
+  constexpr int SIDE = 16, BAR = 4, GAP = 4;  // in font pixels, inside the padding
+  const int pad = PADDING * s, margin = MARGIN * s;
+  TextImage image;
+  Rect& r = image.where;
+  r.w = r.h = SIDE * s + 2 * pad;
+  if (r.w + 2 * margin > area.w || r.h + 2 * margin > area.h) return {};
+  r.x = area.x + area.w - margin - r.w;
+  r.y = area.y + margin;
+  image.argb.assign(size_t(r.w) * size_t(r.h), (BACKDROP_ALPHA * block.alpha / 255) << 24);
+  const uint32_t ink = uint32_t(block.alpha) << 24 | TEXT_INK;
+  const int left = (SIDE - 2 * BAR - GAP) / 2;
+  for (int y = pad + 2 * s; y < pad + (SIDE - 2) * s; ++y)
+    for (const int bar : {left, left + BAR + GAP})
+      for (int x = pad + bar * s; x < pad + (bar + BAR) * s; ++x) image.argb[size_t(y) * size_t(r.w) + size_t(x)] = ink;
+  return image;
 }
 
 }  // namespace
 
 int textScale(Rect area) { return std::max(1, std::min(area.w / BASE_AREA_W, area.h / BASE_AREA_H)); }
 
-TextImage drawTextBlock(const TextBlock& block, Rect area) {
-  const int s = textScale(area);
+int textScaleForWindow(int width, int height) {
+  const int w = std::min(width, height * 4 / 3);
+  return textScale({0, 0, w, w * 3 / 4});
+}
+
+TextImage drawTextBlock(const TextBlock& block, Rect area) { return drawTextBlock(block, area, textScale(area)); }
+
+TextImage drawTextBlock(const TextBlock& block, Rect area, int scale) {
+  const int s = std::max(1, scale);
+  if (block.pauseMark) return drawPauseMark(block, area, s);
   const int pad = PADDING * s, margin = MARGIN * s;
   const int columns = (area.w - 2 * (margin + pad)) / (GLYPH_W * s);
   const int rows = (area.h - 2 * (margin + pad)) / (GLYPH_H * s);
   if (columns < 1 || rows < 1 || block.lines.empty()) return {};
-  std::vector<std::string> lines = wrap(block.lines, size_t(columns));
+  std::vector<std::string> lines;
+  for (const std::string& line : block.lines) lines.push_back(inFont(line));
+  lines = wrap(lines, size_t(columns));
   if (lines.size() > size_t(rows)) lines.resize(size_t(rows));
   size_t widest = 0;
   for (const std::string& l : lines) widest = std::max(widest, l.size());
@@ -65,7 +108,7 @@ TextImage drawTextBlock(const TextBlock& block, Rect area) {
   image.argb.assign(size_t(r.w) * size_t(r.h), backdrop);
   for (size_t line = 0; line < lines.size(); ++line) {
     for (size_t col = 0; col < lines[line].size(); ++col) {
-      const uint8_t* glyph = &vpc::TEXT_FONT[size_t(glyphOf(lines[line][col])) * GLYPH_H];
+      const uint8_t* glyph = &vpc::TEXT_FONT[size_t(static_cast<unsigned char>(lines[line][col])) * GLYPH_H];
       const int x0 = pad + int(col) * GLYPH_W * s, y0 = pad + int(line) * GLYPH_H * s;
       for (int gy = 0; gy < GLYPH_H * s; ++gy) {
         const uint8_t bits = glyph[gy / s];
@@ -97,12 +140,13 @@ bool TextLayer::set(std::span<const TextBlock> blocks) {
   return true;
 }
 
-const std::vector<TextImage>& TextLayer::images(Rect area) {
-  if (drawn_ && area == area_) return images_;
+const std::vector<TextImage>& TextLayer::images(Rect area, int scale) {
+  if (drawn_ && area == area_ && scale == scale_) return images_;
   images_.clear();
   for (const TextBlock& b : blocks_)
-    if (TextImage image = drawTextBlock(b, area); !image.argb.empty()) images_.push_back(std::move(image));
+    if (TextImage image = drawTextBlock(b, area, scale); !image.argb.empty()) images_.push_back(std::move(image));
   area_ = area;
+  scale_ = scale;
   drawn_ = true;
   ++drawings_;
   return images_;
@@ -113,6 +157,11 @@ void PictureMessages::say(std::string_view text, Clock::time_point now, Clock::d
   ends_ = now + time;
 }
 
+void PictureMessages::sayAndKeep(std::string_view text, Clock::time_point now, Clock::duration time) {
+  say(text, now, time);
+  kept_ = std::string(text);
+}
+
 bool PictureMessages::withdraw(std::string_view text, Clock::time_point now) {
   if (text_ != text || now >= ends_) return false;
   text_.clear();
@@ -121,18 +170,24 @@ bool PictureMessages::withdraw(std::string_view text, Clock::time_point now) {
 
 std::vector<TextBlock> PictureMessages::blocks(Clock::time_point now) const {
   std::vector<TextBlock> out;
-  if (!status_.empty()) out.push_back({TextBlock::Corner::topLeft, {status_}, 255});
-  if (text_.empty() || now >= ends_) return out;
-  TextBlock message;
-  for (size_t start = 0;;) {
-    const size_t end = text_.find('\n', start);
-    message.lines.push_back(text_.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
+  if (!status_.empty()) out.push_back({.corner = TextBlock::Corner::topLeft, .lines = {status_}});
+  const bool saying = !text_.empty() && now < ends_;
+  if (const std::string& text = saying ? text_ : kept_; !text.empty()) {
+    TextBlock message;
+    for (size_t start = 0;;) {
+      const size_t end = text.find('\n', start);
+      message.lines.push_back(text.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    // Fading out, or down to dim for the message kept.
+    const int least = text == kept_ ? DIM : 0;
+    const auto left =
+        saying ? std::chrono::duration_cast<std::chrono::milliseconds>(ends_ - now) : std::chrono::milliseconds(0);
+    if (left < FADE) message.alpha = uint8_t(least + (255 - least) * left.count() / FADE.count());
+    out.push_back(std::move(message));
   }
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ends_ - now);
-  if (left < FADE) message.alpha = uint8_t(255 * left.count() / FADE.count());
-  out.push_back(std::move(message));
+  if (paused_ && !saying) out.push_back({.corner = TextBlock::Corner::topRight, .lines = {}, .pauseMark = true});
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "host/options/page_query.h"
 #include "host/picture/pixel_digest.h"
 #include "host/process/about.h"
+#include "host/run/aquarium_start.h"
 #include "host/run/keyboard.h"
 #include "host/run/refresh_schedule.h"
 #include "host/run/run_script.h"
@@ -40,6 +41,7 @@ EM_JS(void, showPicture,
 EM_JS(void, startPage, (const char* version), { fishtankPage.started(UTF8ToString(version)); });
 EM_JS(void, configurePage, (int scaling, int scanlines), { fishtankPage.configure(scaling, scanlines); });
 EM_JS(void, noteProgramEnded, (), { fishtankPage.ended(); });
+EM_JS(void, noteAquariumBegins, (double frame), { fishtankPage.aquariumBegins(frame); });
 EM_JS(void, showError, (const char* message), { fishtankPage.error(UTF8ToString(message)); });
 // clang-format on
 
@@ -76,6 +78,7 @@ class BrowserShow : public vpc::FrameObserver {
       waitForever();
     }
     if (n > 0 && step == Step::showLast) show();
+    if (aquarium_.frameBegins(pc)) noteAquariumBegins(double(n));
     script_.frameBegins(pc, n);
     if (!keys_.empty()) {
       pc.keyboardEvent(keys_.front());
@@ -125,6 +128,7 @@ class BrowserShow : public vpc::FrameObserver {
   }
 
   host::RunScript script_;
+  host::AquariumStart aquarium_;
   std::optional<uint64_t> pauseAt_;
   std::optional<host::PixelDigest> digest_;
   std::optional<host::FrameRange> digestRange_;

@@ -16,7 +16,8 @@ var fishtankPage = (() => {
   const TAP_SLOP = 12;  // CSS pixels a finger may move in a tap
   const LONG_PRESS_MS = 500;  // held longer, a touch is not a tap
   const DOUBLE_TAP_MS = 300;  // a second tap within this is a double tap
-  const HINT = 'Esc or tap: leave the aquarium';
+  const HINT = 'Esc or tap: leave the aquarium';  // as the aquarium begins
+  const ENDED = 'The program has ended: any key or a tap leaves the show';  // and stays, dimmed
   const MESSAGE_MS = 4000;  // how long a message stays on the picture
   const SCALINGS = ['integer', 'sharp', 'nearest'];  // F2 cycles them in this order
 
@@ -161,32 +162,56 @@ var fishtankPage = (() => {
     status.frame = number;
     if (next && stepsShown.length > 0) stepsShown.shift()();
     if (!shown) firstShown();
+    if (number >= hintAt) {
+      hintAt = Infinity;
+      say(HINT);
+    }
   }
 
   let shown = false;
   function firstShown() {
     shown = true;
     performance.mark('fishtank-first-frame');  // for tests/web/measure.js
-    say(HINT, 2 * MESSAGE_MS);
     if (window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches) setPaused(true);
   }
 
-  // A line over the picture for a while, drawn by the page, never into the frame.
+  // The hint goes on the picture with the aquarium's first frame.
+  let hintAt = Infinity;
+  function aquariumBegins(frame) { hintAt = frame; }
+
+  // A line over the picture for a while, drawn by the page, never into the
+  // frame; the line kept stays after its time, dimmed, until another is said.
   let messageTimer = 0;
+  let kept = '';
   function say(text, ms = MESSAGE_MS) {
     message.textContent = text;
     message.hidden = false;
+    message.classList.remove('dim');
     clearTimeout(messageTimer);
-    messageTimer = setTimeout(() => { message.hidden = true; }, ms);
+    messageTimer = setTimeout(() => {
+      if (kept === '') {
+        message.hidden = true;
+      } else {
+        message.textContent = kept;
+        message.classList.add('dim');
+      }
+    }, ms);
   }
 
-  function ended() { status.ended = true; }
+  function ended() {
+    status.ended = true;
+    kept = ENDED;
+    say(ENDED);
+  }
 
   // After the program's end, a key or a tap leaves its last screen, as closing the window does.
   function leave() {
     if (status.over) return;
     status.over = true;
     stopped.over = true;
+    kept = '';
+    clearTimeout(messageTimer);
+    message.hidden = true;
     context.fillStyle = '#000';
     context.fillRect(0, 0, canvas.width, canvas.height);
     canvas.setAttribute('aria-label', 'The fishtank show has ended');
@@ -480,6 +505,7 @@ var fishtankPage = (() => {
     canvasScale,
     show,
     ended,
+    aquariumBegins,
     error,
   };
 })();

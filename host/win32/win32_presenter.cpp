@@ -108,7 +108,7 @@ void Win32Presenter::redrawText(const FrameView& frame, HWND window, std::span<c
 void Win32Presenter::drawText() {
   textChanged_ = false;
   textRects_.clear();
-  for (const TextImage& image : text_.images(area_)) {
+  for (const TextImage& image : text_.images(area_, textScaleForWindow(clientW_, clientH_))) {
     const Rect& w = image.where;
     if (w.x < area_.x || w.y < area_.y || w.x + w.w > area_.x + area_.w || w.y + w.h > area_.y + area_.h) continue;
     textRects_.push_back({w.x, w.y, w.x + w.w, w.y + w.h});

@@ -88,14 +88,14 @@ class GpuPresenter : public Presenter {
       SDL_RenderCopy(renderer_, source, nullptr, &dst);
     }
     if (look_.scanlines) darkenEverySecondLine(dst);
-    drawText(area);
+    drawText(area, textScaleForWindow(ow, oh));
     SDL_RenderPresent(renderer_);
   }
 
  private:
   // The messages, each a texture blended over the picture.
-  void drawText(const Rect& area) {
-    const std::vector<TextImage>& images = text_.images(area);
+  void drawText(const Rect& area, int scale) {
+    const std::vector<TextImage>& images = text_.images(area, scale);
     if (text_.drawings() != textDrawing_) {
       dropTextTextures();
       for (const TextImage& image : images) {

@@ -109,7 +109,7 @@ class SurfacePresenter : public Presenter {
   void drawText(SDL_Surface* surface) {
     textChanged_ = false;
     const Rect area{dst_.x, dst_.y, dst_.w, dst_.h};
-    for (const TextImage& image : text_.images(area)) {
+    for (const TextImage& image : text_.images(area, textScaleForWindow(surface->w, surface->h))) {
       const Rect& w = image.where;
       const SDL_Rect r{w.x, w.y, w.w, w.h};
       SDL_Rect inside{};

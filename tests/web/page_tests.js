@@ -598,6 +598,39 @@ module.exports = function pageTests(kind) {
       }
     });
 
+    it('hints at Esc and a tap as the aquarium begins, not over the opening page; after the credits says what a key or a tap does, and keeps saying it', async () => {
+      const opened = await open('?key=esc@600');
+      const { page } = opened;
+      const line = () => page.evaluate(() => {
+        const m = document.getElementById('message');
+        return m.hidden ? '' : (m.classList.contains('dim') ? 'dim: ' : '') + m.textContent;
+      });
+      // Each frame on the picture with the line over it, into the aquarium,
+      // whose first frame is 389 (the opening page, then 70 black frames).
+      const samples = await page.evaluate(async () => {
+        const out = [];
+        const m = document.getElementById('message');
+        while (window.fishtank.frame < 470) {
+          out.push([window.fishtank.frame, m.hidden ? '' : m.textContent]);
+          await new Promise((resolve) => requestAnimationFrame(resolve));
+        }
+        return out;
+      });
+      const hinted = samples.filter(([, text]) => text === 'Esc or tap: leave the aquarium').map(([f]) => f);
+      assert.ok(hinted.length > 0, 'no hint in the aquarium\'s first second');
+      // With the aquarium's first frame shown, or the next the display shows.
+      assert.ok(Math.min(...hinted) >= 389 && Math.min(...hinted) <= 391, `the hint from frame ${Math.min(...hinted)}`);
+      await until(page, () => window.fishtank.ended);
+      assert.equal(await line(), 'The program has ended: any key or a tap leaves the show');
+      await until(page, () => document.getElementById('message').classList.contains('dim'));
+      assert.equal(await line(), 'dim: The program has ended: any key or a tap leaves the show');
+      await page.keyboard.press('Space');
+      await until(page, () => window.fishtank.over);
+      assert.equal(await line(), '');
+      opened.check();
+      await page.close();
+    });
+
     it('has PNG icons for a phone\'s home screen and the manifest, drawn from the native icons\' grid', async () => {
       const opened = await open('?pause-at=10');
       const icons = await opened.page.evaluate(async () => {

@@ -3,6 +3,7 @@
 // fading out at the end of their time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,8 @@ TEST(HostPictureText, MessagesFadeAndGiveWay) {
   EXPECT_EQ(status[0], (TextBlock{Corner::topLeft, {"70.1 frames a second"}, 255}));
 }
 
-// The layer draws its blocks again only when they or the area change.
+// The layer draws its blocks again only when they, the area or the size
+// of the letters change.
 TEST(HostPictureText, LayerDrawsAgainOnlyWhenSomethingChanged) {
   host::TextLayer layer;
   const std::vector<TextBlock> one = {{Corner::bottomLeft, {"F3"}, 255}};
@@ -141,13 +143,90 @@ TEST(HostPictureText, LayerDrawsAgainOnlyWhenSomethingChanged) {
   EXPECT_TRUE(layer.set(one));
   EXPECT_FALSE(layer.set(one));
   const Rect small{0, 0, 640, 480}, large{0, 0, 1280, 960};
-  EXPECT_EQ(layer.images(small).at(0).where.w, 2 * 8 + 8);
+  EXPECT_EQ(layer.images(small, 1).at(0).where.w, 2 * 8 + 8);
   const uint64_t drawn = layer.drawings();
-  layer.images(small);
+  layer.images(small, 1);
   EXPECT_EQ(layer.drawings(), drawn);
-  EXPECT_EQ(layer.images(large).at(0).where.w, 2 * (2 * 8 + 8));
+  EXPECT_EQ(layer.images(small, 2).at(0).where.w, 2 * (2 * 8 + 8));
+  EXPECT_EQ(layer.drawings(), drawn + 1);
+  EXPECT_EQ(layer.images(large, 2).at(0).where.w, 2 * (2 * 8 + 8));
   EXPECT_TRUE(layer.set({}));
-  EXPECT_TRUE(layer.images(large).empty());
+  EXPECT_TRUE(layer.images(large, 2).empty());
+}
+
+// The letters' size comes from the 4:3 area of the window, so that the
+// integer scaling's smaller picture area (1280x800 in 1080p) has them as
+// large as the sharp one's (1440x1080).
+TEST(HostPictureText, LettersAreSizedByTheWindowWhateverThePictureFills) {
+  struct Case {
+    int width, height, scale;
+  };
+  const Case cases[] = {{640, 480, 1},   {1280, 960, 2},  {1920, 1080, 2}, {1920, 1200, 2},
+                        {2560, 1440, 3}, {3840, 2160, 4}, {300, 200, 1},   {1280, 400, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::textScaleForWindow(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    const int fourByThree = std::min(c.width, c.height * 4 / 3);
+    EXPECT_EQ(host::textScaleForWindow(c.width, c.height), host::textScale({0, 0, fourByThree, fourByThree * 3 / 4}))
+        << "as sharp's area has it, " << c.width << "x" << c.height;
+  }
+  const Rect integer{320, 140, 1280, 800};
+  const TextImage inInteger = host::drawTextBlock({Corner::bottomLeft, {"scaling: integer"}, 255}, integer,
+                                                  host::textScaleForWindow(1920, 1080));
+  const TextImage inSharp = host::drawTextBlock({Corner::bottomLeft, {"scaling: integer"}, 255}, {240, 0, 1440, 1080});
+  EXPECT_EQ(inInteger.where.w, inSharp.where.w);
+  EXPECT_EQ(inInteger.argb, inSharp.argb);
+}
+
+// The middle dot of the window's hint is the VGA font's, one column wide.
+TEST(HostPictureText, TheMiddleDotIsTheFontsOwn) {
+  const Rect area{0, 0, 640, 480};
+  const TextImage dot = host::drawTextBlock({Corner::topLeft, {"Esc \xC2\xB7 F1"}, 255}, area);
+  EXPECT_EQ(dot.where.w, 8 * 8 + 8);
+  int64_t wrong = 0;  // in the fifth column, the font's character 0xFA
+  for (int gy = 0; gy < 16; ++gy)
+    for (int gx = 0; gx < 8; ++gx) {
+      const bool ink = (vpc::TEXT_FONT[0xFA * 16 + gy] & (0x80 >> gx)) != 0;
+      wrong += (at(dot, 4 + 4 * 8 + gx, 4 + gy) == (0xFF000000 | host::TEXT_INK)) != ink;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_NE(dot.argb, host::drawTextBlock({Corner::topLeft, {"Esc ? F1"}, 255}, area).argb);
+}
+
+// While paused a mark of two bars stays in the top right corner, once no
+// message is at the bottom; a message kept stays dim after its time until
+// another is said, and comes back after that one.
+TEST(HostPictureText, ThePauseMarkAndTheMessageKeptStay) {
+  const PictureMessages::Clock::time_point t0{};
+  PictureMessages m;
+  m.paused(true);
+  m.say("paused at frame 7", t0);
+  const auto kinds = [&m](std::chrono::milliseconds after) {
+    std::string out;
+    for (const TextBlock& b : m.blocks(PictureMessages::Clock::time_point{} + after))
+      out += (b.pauseMark ? "mark" : b.lines.front()) + "@" + std::to_string(b.alpha) + " ";
+    return out;
+  };
+  EXPECT_EQ(kinds(0ms), "paused at frame 7@255 ");
+  EXPECT_EQ(kinds(4000ms), "mark@255 ");
+  m.paused(false);
+  EXPECT_EQ(kinds(4000ms), "");
+  m.sayAndKeep("the program has ended", t0 + 5s);
+  EXPECT_EQ(kinds(5000ms), "the program has ended@255 ");
+  EXPECT_EQ(kinds(8500ms), "the program has ended@" + std::to_string(112 + (255 - 112) / 2) + " ");
+  EXPECT_EQ(kinds(60000ms), "the program has ended@112 ");
+  m.say("screenshot saved in /tmp", t0 + 61s);
+  m.paused(true);
+  EXPECT_EQ(kinds(61000ms), "screenshot saved in /tmp@255 ");
+  EXPECT_EQ(kinds(66000ms), "the program has ended@112 mark@255 ");
+
+  const TextImage mark = host::drawTextBlock({Corner::topRight, {}, 255, true}, {240, 0, 1440, 1080}, 2);
+  const Rect& r = mark.where;
+  EXPECT_EQ(r.w, r.h);
+  EXPECT_EQ(r.x + r.w, 240 + 1440 - 16);
+  EXPECT_EQ(r.y, 16);
+  int64_t ink = 0;
+  for (const uint32_t p : mark.argb) ink += p == (0xFF000000 | host::TEXT_INK);
+  EXPECT_EQ(ink, 2 * (4 * 2) * (12 * 2)) << "two bars of 4x12 font pixels";
 }
 
 }  // namespace

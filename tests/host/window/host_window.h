@@ -17,6 +17,7 @@
 
 #include "app/intro.h"
 #include "host/files/subprocess.h"
+#include "host/live/window_notes.h"
 #include "host/picture/picture_text.h"
 #include "host_process.h"
 #include "platform/virtual_pc.h"
@@ -115,12 +116,26 @@ inline Picture headlessFrame(uint64_t n) {
 }
 
 inline bool within(const host::Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
+inline bool within(const std::vector<host::Rect>& rs, int x, int y) {
+  return std::any_of(rs.begin(), rs.end(), [x, y](const host::Rect& r) { return within(r, x, y); });
+}
+
+// Where a window of `width` x `height`, its picture in `area`, may show a
+// note of its own over a paused picture: the first hint at the bottom left
+// (the widest line there, over the pause's own note, which it may still
+// show when the pause is told), and the pause's mark in the top right
+// corner once that note has faded.
+inline std::vector<host::Rect> notesOver(const host::Rect& area, int width, int height) {
+  const int s = host::textScaleForWindow(width, height);
+  return {host::drawTextBlock({host::TextBlock::Corner::bottomLeft, {host::FIRST_HINT}, 255}, area, s).where,
+          host::drawTextBlock({host::TextBlock::Corner::topRight, {}, 255, true}, area, s).where};
+}
 
 // Every window pixel must have the colour of the frame's area under it: each
 // channel within what the pixels of that area (and their neighbours, for
 // smoothing) span. Returns the share of pixels that do; those in `skip` (a
 // message over the picture) count as good.
-inline double shareMatching(const Picture& window, const Picture& frame, const host::Rect& skip = {}) {
+inline double shareMatching(const Picture& window, const Picture& frame, const std::vector<host::Rect>& skip = {}) {
   uint64_t good = 0;
   for (int y = 0; y < window.height; ++y) {
     const int r0 = std::max(0, y * frame.height / window.height - 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/live/window_notes.h"
 #include "host/process/about.h"
 #include "host_window.h"
 
@@ -37,7 +38,7 @@ uint32_t darkened(uint32_t c) { return c >> 1 & 0x7F7F7F; }
 // around: every picture pixel exactly k x k window pixels. The window pixels
 // that differ, but for those in `skip` (a message over the picture).
 int64_t integerMismatches(const Picture& shown, const Picture& frame, int k, bool scanlines, int tolerance,
-                          const host::Rect& skip = {}) {
+                          const std::vector<host::Rect>& skip = {}) {
   const int x0 = (shown.width - k * frame.width) / 2, y0 = (shown.height - k * frame.height) / 2;
   int64_t bad = 0;
   for (int y = 0; y < shown.height; ++y)
@@ -63,7 +64,7 @@ struct SharpCheck {
   int64_t pure = 0, badPure = 0, edge = 0, badEdge = 0;
   int64_t twoColours = 0, blended = 0;  // edge pixels between two clearly different colours; blends of them
 };
-SharpCheck checkSharp(const Picture& shown, const Picture& frame, int tolerance) {
+SharpCheck checkSharp(const Picture& shown, const Picture& frame, int tolerance, const std::vector<host::Rect>& skip) {
   const int areaW = shown.height * 4 / 3, x0 = (shown.width - areaW) / 2;
   const double rx = double(areaW) / frame.width, ry = double(shown.height) / frame.height;
   // The picture pixels a window coordinate takes from: one, or the two at an edge.
@@ -79,6 +80,7 @@ SharpCheck checkSharp(const Picture& shown, const Picture& frame, int tolerance)
     for (int x = 0; x < areaW; ++x) {
       const auto [c0, c1] = sources((x + 0.5) / rx, rx, frame.width);
       const uint32_t got = shown.rgb[size_t(y) * shown.width + x0 + x];
+      if (host_test::within(skip, x0 + x, y)) continue;
       if (r0 == r1 && c0 == c1) {
         ++c.pure;
         c.badPure += !near(got, frame.rgb[size_t(r0) * frame.width + c0], tolerance);
@@ -141,6 +143,9 @@ TEST_P(HostWindowFullscreen, ScalesThePictureAsAsked) {
   // Software drawing through a renderer rounds a little; the surface is exact.
   const int tolerance = *look.renderer != 0 ? 2 : 0;
   const bool integer = std::string(look.scaling) == "integer";
+  // The pause's notes, which the window may show over the picture.
+  const std::vector<host::Rect> notes =
+      host_test::notesOver(integer ? host::Rect{320, 140, 1280, 800} : host::Rect{240, 0, 1440, 1080}, 1920, 1080);
   // Full screen is the window manager's to grant, and then drawn anew.
   Picture shown;
   int64_t integerBad = -1;
@@ -148,8 +153,8 @@ TEST_P(HostWindowFullscreen, ScalesThePictureAsAsked) {
   for (int i = 0; i < 100; ++i) {
     shown = this->shown(w);
     if (shown.width == 1920 && shown.height == 1080) {
-      if (integer && (integerBad = integerMismatches(shown, frame, 2, look.scanlines, tolerance)) == 0) break;
-      if (!integer && (sharp = checkSharp(shown, frame, tolerance)).badPure + sharp.badEdge == 0) break;
+      if (integer && (integerBad = integerMismatches(shown, frame, 2, look.scanlines, tolerance, notes)) == 0) break;
+      if (!integer && (sharp = checkSharp(shown, frame, tolerance, notes)).badPure + sharp.badEdge == 0) break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -201,9 +206,12 @@ class HostWindowMessages : public HostWindow, public ::testing::WithParamInterfa
 };
 
 // The window pixels in the message's rectangle whose ink differs from the
-// message drawn alone; -1 where the message does not fit.
-int64_t letterMismatches(const Picture& shown, const std::vector<std::string>& lines, const host::Rect& area) {
-  const host::TextImage alone = host::drawTextBlock({host::TextBlock::Corner::bottomLeft, lines, 255}, area);
+// message drawn alone (its letters `scale` pixels a font pixel, else as the
+// area has them); -1 where the message does not fit.
+int64_t letterMismatches(const Picture& shown, const std::vector<std::string>& lines, const host::Rect& area,
+                         int scale = 0) {
+  const host::TextBlock block{host::TextBlock::Corner::bottomLeft, lines, 255};
+  const host::TextImage alone = scale > 0 ? host::drawTextBlock(block, area, scale) : host::drawTextBlock(block, area);
   const host::Rect& r = alone.where;
   if (alone.argb.empty() || r.x + r.w > shown.width || r.y + r.h > shown.height) return -1;
   int64_t bad = 0;
@@ -276,10 +284,91 @@ TEST_P(HostWindowMessages, EachKeySaysWhatItDidOnThePictureAndNeverInTheFrames) 
   fs::remove_all(dir);
 }
 
+// Fullscreen at 1080p in integer scaling the picture takes 1280x800 in the
+// middle, and its messages are as large as sharp's (two pixels a font
+// pixel), at the picture's bottom left. The first hint comes as the
+// aquarium begins, once.
+TEST_F(HostWindowMessages, IntegerScalingHasTheMessagesAsLargeAsSharpAndTheHintComesAtTheAquarium) {
+  if (!startManager()) GTEST_SKIP() << "no window manager: openbox is not installed";
+  // Paused in the black pause before the aquarium, then played on.
+  Process window({FISHTANK_BINARY, "--fullscreen", "--scaling", "integer", "--pause-at", "340"}, env());
+  ASSERT_TRUE(window.waitForStderr("paused at frame 340", std::chrono::seconds(60))) << window.err();
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = host_test::waitForWindow(x);
+  ASSERT_NE(w, 0u);
+  const host::Rect integer{320, 140, 1280, 800};
+  const auto waitForLetters = [&](const std::vector<std::string>& lines) {
+    int64_t bad = -1;
+    for (int i = 0; i < 200 && (bad = letterMismatches(shown(w), lines, integer, 2)) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return bad;
+  };
+  EXPECT_EQ(waitForLetters({"paused at frame 340"}), 0) << window.err();
+  press(x, w, XK_p);
+  EXPECT_EQ(waitForLetters({"Esc: leave the aquarium \xC2\xB7 F1: keys"}), 0) << window.err();
+  window.signal(SIGTERM);
+  EXPECT_EQ(window.wait(), 143);
+}
+
 INSTANTIATE_TEST_SUITE_P(HostWindowLooks, HostWindowMessages, ::testing::Values("", "software"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(*info.param != 0 ? "Renderer" : "Surface");
                          });
+
+// Paused, once the pause's message has faded, a mark of two bars stays in
+// the top right corner until the show goes on. Once the program has ended,
+// its message stays on the picture, dimmed after its time, for as long as
+// the window waits for a key.
+TEST_F(HostWindowPause, ThePauseMarkAndTheEndStayWhileTheWindowWaits) {
+  const host::Rect area{0, 0, 640, 480};
+  const host::TextImage mark = host::drawTextBlock({host::TextBlock::Corner::topRight, {}, 255, true}, area, 1);
+  ASSERT_FALSE(mark.argb.empty());
+  {
+    Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", std::to_string(AQUARIUM_FRAME)}, env());
+    ASSERT_TRUE(window.waitForStderr("paused at frame", std::chrono::seconds(60))) << window.err();
+    host_test::XClient x(display_->name());
+    ASSERT_TRUE(x.ok());
+    const ::Window w = host_test::waitForWindow(x);
+    ASSERT_NE(w, 0u);
+    const auto waitForMarkInk = [&](int64_t ink) {
+      int64_t seen = -1;
+      for (int i = 0; i < 300 && (seen = host_test::inkIn(shown(w), mark.where)) != ink; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return seen;
+    };
+    EXPECT_EQ(waitForMarkInk(2 * 4 * 12), 2 * 4 * 12) << "the mark, once the pause's message faded";
+    press(x, w, XK_p);
+    EXPECT_EQ(waitForMarkInk(0), 0) << "gone on play";
+    window.signal(SIGTERM);
+    EXPECT_EQ(window.wait(), 143);
+  }
+  // The program refuses the display at once; its message stays, dimmed.
+  Process window({FISHTANK_BINARY, "--scale", "1", "--display-code", "6"}, env());
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
+  const ::Window w = host_test::waitForWindow(x);
+  ASSERT_NE(w, 0u);
+  const host::TextImage ended = host::drawTextBlock({host::TextBlock::Corner::bottomLeft, {host::ENDED}, 255}, area, 1);
+  const uint32_t dim = host::blendOver(uint32_t(host::PictureMessages::DIM) << 24 | host::TEXT_INK, 0);
+  // The letters' pixels in the dim ink, over the black of the text screen.
+  const auto dimLetters = [&](const Picture& p) {
+    int64_t letters = 0, right = 0;
+    for (int y = 0; y < ended.where.h; ++y)
+      for (int x = 0; x < ended.where.w; ++x) {
+        if (ended.argb[size_t(y) * size_t(ended.where.w) + size_t(x)] != (0xFF000000 | host::TEXT_INK)) continue;
+        ++letters;
+        right += p.rgb[size_t(ended.where.y + y) * size_t(p.width) + size_t(ended.where.x + x)] == dim;
+      }
+    return letters > 0 && right == letters;
+  };
+  bool stays = false;
+  for (int i = 0; i < 400 && !(stays = dimLetters(shown(w))); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(stays) << "the end's message, dimmed, while the window waits";
+  press(x, w, XK_space);
+  EXPECT_EQ(window.wait(std::chrono::seconds(30)), 1) << window.err();
+}
 
 // Paused, the frame and the picture stand still; '.' shows exactly the
 // next frame; P goes on and pauses again, on the frame then shown. The keys
@@ -314,18 +403,21 @@ TEST_F(HostWindowPause, PauseHoldsTheFrameAndAStepShowsTheNext) {
   const host::Rect pausedNote = host_test::messageRect({"paused at frame " + at}, picture);
   const Picture paused = saying(pausedNote);
   EXPECT_GT(host_test::inkIn(paused, pausedNote), 200) << "the pause is told on the picture";
-  EXPECT_EQ(integerMismatches(paused, first, 1, false, 0, pausedNote), 0);
+  // The hint that the pause's note replaces, and the mark once it fades.
+  const std::vector<host::Rect> notes = host_test::notesOver(picture, 640, 480);
+  const host::Rect mark = notes[1], mark43 = host_test::notesOver(window43, 640, 480)[1];
+  EXPECT_EQ(integerMismatches(paused, first, 1, false, 0, notes), 0);
 
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(x.title(w), "fishtank - paused at frame " + at);
-  EXPECT_EQ(integerMismatches(shown(w), first, 1, false, 0, pausedNote), 0) << "the picture stood still";
+  EXPECT_EQ(integerMismatches(shown(w), first, 1, false, 0, notes), 0) << "the picture stood still";
   EXPECT_EQ(window.err().find("paused at frame " + after), std::string::npos) << window.err();
 
   press(x, w, XK_period);
   ASSERT_TRUE(window.waitForStderr("paused at frame " + after, std::chrono::seconds(10))) << window.err();
   EXPECT_EQ(waitForTitle(x, w, is("fishtank - paused at frame " + after)), "fishtank - paused at frame " + after);
   const host::Rect stepNote = host_test::messageRect({"paused at frame " + after}, picture);
-  EXPECT_EQ(integerMismatches(saying(stepNote), next, 1, false, 0, stepNote), 0) << "exactly the next frame";
+  EXPECT_EQ(integerMismatches(saying(stepNote), next, 1, false, 0, {stepNote, mark}), 0) << "exactly the next frame";
 
   press(x, w, XK_F1);
   EXPECT_NE(waitForTitle(x, w, has("F12 screenshot")).find("P or Pause pauses"), std::string::npos);
@@ -345,7 +437,7 @@ TEST_F(HostWindowPause, PauseHoldsTheFrameAndAStepShowsTheNext) {
   Picture sharp;
   for (int i = 0; i < 50 && host_test::shareNotBlack(sharp = shown(w)) < 0.9; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_GT(host_test::shareMatching(saying(sharpNote), next, sharpNote), 0.999);
+  EXPECT_GT(host_test::shareMatching(saying(sharpNote), next, {sharpNote, mark43}), 0.999);
   press(x, w, XK_F2);
   press(x, w, XK_F2);
   EXPECT_NE(waitForTitle(x, w, has("scaling: integer")).find("scaling: integer"), std::string::npos);
@@ -362,7 +454,7 @@ TEST_F(HostWindowPause, PauseHoldsTheFrameAndAStepShowsTheNext) {
   EXPECT_TRUE(window.waitForStderr("paused at frame " + std::to_string(later), std::chrono::seconds(10)));
   // The pause's message covers the shorter one of the scaling before it.
   const host::Rect laterNote = host_test::messageRect({"paused at frame " + std::to_string(later)}, picture);
-  EXPECT_EQ(integerMismatches(saying(laterNote), host_test::headlessFrame(later), 1, false, 0, laterNote), 0);
+  EXPECT_EQ(integerMismatches(saying(laterNote), host_test::headlessFrame(later), 1, false, 0, {laterNote, mark}), 0);
   window.signal(SIGTERM);
   EXPECT_EQ(window.wait(), 143);
 }

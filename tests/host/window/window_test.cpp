@@ -56,9 +56,10 @@ TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
     EXPECT_EQ(shown.height, 480 * scale) << "640x400 is shown at 4:3";
     if (shown.width != 640 * scale || shown.height != 480 * scale) continue;
     // The window says on the picture that it paused, whether before the
-    // screenshot or after it: that corner is left out of the comparison.
-    const host::Rect note =
-        host_test::messageRect({"paused at frame " + std::to_string(frame)}, {0, 0, 640 * scale, 480 * scale});
+    // screenshot or after it, and may still have its first hint there:
+    // those corners are left out of the comparison.
+    const std::vector<host::Rect> note =
+        host_test::notesOver({0, 0, 640 * scale, 480 * scale}, 640 * scale, 480 * scale);
     EXPECT_GT(shareMatching(shown, expected, note), 0.999)
         << "frame " << frame << " at scale " << scale << " " << renderer;
     EXPECT_LT(shareMatching(shown, headlessFrame(frame + 40), note), 0.99) << "the comparison tells frames apart";
@@ -231,6 +232,8 @@ TEST_F(HostWindow, F11TogglesFullscreen) {
     return p;
   };
   const Picture expected = headlessFrame(520);
+  // The notes of the pause over it, in the picture's place.
+  const std::vector<host::Rect> notes = host_test::notesOver({0, 0, 1280, 960}, 1280, 1024);
   // The picture inside the bars, and the share of the bars that is black.
   auto inside = [](const Picture& full) {
     Picture p{1280, 960, {}};
@@ -249,14 +252,14 @@ TEST_F(HostWindow, F11TogglesFullscreen) {
   for (int i = 0; i < 100; ++i) {
     full = waitForWidth(1280);
     if (full.width == 1280 && full.height == 1024 && barsBlack(full) == 1.0 &&
-        shareMatching(inside(full), expected) > 0.999)
+        shareMatching(inside(full), expected, notes) > 0.999)
       break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_EQ(full.width, 1280);
   ASSERT_EQ(full.height, 1024);
   EXPECT_EQ(barsBlack(full), 1.0);
-  EXPECT_GT(shareMatching(inside(full), expected), 0.999);
+  EXPECT_GT(shareMatching(inside(full), expected, notes), 0.999);
   x.key(w, XK_F11, true);
   x.key(w, XK_F11, false);
   EXPECT_EQ(waitForWidth(640).height, 480);
