@@ -624,7 +624,7 @@ module.exports = function pageTests(kind) {
       assert.equal(await line(), 'The program has ended: any key or a tap leaves the show');
       await until(page, () => document.getElementById('message').classList.contains('dim'));
       assert.equal(await line(), 'dim: The program has ended: any key or a tap leaves the show');
-      await page.keyboard.press('Space');
+      await page.keyboard.press('KeyA');
       await until(page, () => window.fishtank.over);
       assert.equal(await line(), '');
       opened.check();
