@@ -95,7 +95,8 @@ TEST_F(HostWindowTenBits, ShowsThePictureAsATwentyFourBitDisplayDoes) {
   ASSERT_TRUE(x.ok());
   const ::Window theirs = x.create(640, 480);
   const host_test::Picture expected = host_test::headlessFrame(520);
-  const host::Rect note = host_test::messageRect({"paused at frame 520"}, {0, 0, 640, 480});
+  // The pause's note, the hint it replaces and the pause's mark.
+  const std::vector<host::Rect> note = host_test::notesOver({0, 0, 640, 480}, 640, 480);
   for (const bool own : {true, false}) {
     std::vector<std::string> args = {FISHTANK_BINARY, "--pause-at", "520"};
     const std::vector<std::string> where =
