@@ -3,7 +3,7 @@
 # configures and builds it in ./build. Safe to run again.
 set -eu
 
-PACKAGES="cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev libdeflate-dev libsdl2-dev ffmpeg xvfb x11-apps xauth openbox"
+PACKAGES="cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev libdeflate-dev libsdl2-dev ffmpeg xvfb x11-apps xauth openbox xdotool"
 # The manual page, the checks of the installed files, the Debian package.
 PACKAGES="$PACKAGES help2man mandoc man-db desktop-file-utils appstream file dpkg-dev lintian"
 # The screensaver: Xlib for another program's window, and xscreensaver with

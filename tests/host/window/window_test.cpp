@@ -146,9 +146,12 @@ TEST_F(HostWindow, ClosingTheWindowEndsTheRunWithZero) {
 
 // Ctrl+Q and Ctrl+W close the window as its close button does; Q and W
 // alone are the program's, and leave it open (the key list that F1 then
-// shows in the title comes after them).
+// shows in the title comes after them). Typed as a keyboard types them,
+// through the X server's test extension (xdotool), with the modifier held.
 TEST_F(HostWindow, CtrlQAndCtrlWCloseTheWindowButTheLettersAloneDoNot) {
-  for (const KeySym letter : {XK_q, XK_w}) {
+  const std::string xdotool = host::findOnPath("xdotool");
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (tools/build/setup.sh installs it)";
+  for (const auto& [letter, typed] : {std::pair{XK_q, "ctrl+q"}, std::pair{XK_w, "ctrl+w"}}) {
     Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "30"}, env());
     ASSERT_TRUE(window.waitForStderr("paused at frame 30", std::chrono::seconds(60))) << window.err();
     host_test::XClient x(display_->name());
@@ -163,10 +166,9 @@ TEST_F(HostWindow, CtrlQAndCtrlWCloseTheWindowButTheLettersAloneDoNot) {
     for (int i = 0; i < 600 && (title = x.title(w)).find("keys:") == std::string::npos; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_NE(title.find("Ctrl+Q or Ctrl+W close"), std::string::npos) << title;
-    x.key(w, XK_Control_L, true);
-    x.key(w, letter, true);
-    x.key(w, letter, false);
-    x.key(w, XK_Control_L, false);
+    const auto [typedCode, typedOut] =
+        host_test::runToEnd({xdotool, "windowfocus", "--sync", std::to_string(w), "key", typed}, env());
+    EXPECT_EQ(typedCode, 0) << typedOut;
     EXPECT_EQ(window.wait(std::chrono::seconds(30)), 0) << window.err();
   }
 }
