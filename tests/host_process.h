@@ -201,7 +201,12 @@ inline std::pair<int, std::string> runToEnd(const std::vector<std::string>& argv
 // `limit` for them to go: a killed process takes a moment to end.
 inline bool groupLivesOn(pid_t group, std::chrono::seconds limit = std::chrono::seconds(10)) {
   const auto alive = [group] {
-    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    // Processes come and go while /proc is read: a scan that fails counts
+    // as one that found the group, and the next scan looks again.
+    std::error_code error;
+    std::filesystem::directory_iterator it("/proc", error);
+    for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
+      const std::filesystem::directory_entry& e = *it;
       const std::string name = e.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
       const std::string stat = readFile(e.path() / "stat");
@@ -213,7 +218,7 @@ inline bool groupLivesOn(pid_t group, std::chrono::seconds limit = std::chrono::
           state != 'Z')
         return true;
     }
-    return false;
+    return bool(error);
   };
   const auto end = std::chrono::steady_clock::now() + limit;
   while (alive()) {
