@@ -8,7 +8,7 @@ void PixelDigest::lay(const vpc::FrameImage& image, Sha256& into, std::vector<ui
   std::array<uint8_t, 8> size{};
   for (int i = 0; i < 4; ++i) {
     size[size_t(i)] = uint8_t(uint32_t(image.width) >> (8 * i));
-    size[size_t(4 + i)] = uint8_t(uint32_t(image.height) >> (8 * i));
+    size[4 + size_t(i)] = uint8_t(uint32_t(image.height) >> (8 * i));
   }
   into.update(size);
   const size_t width = size_t(image.width);

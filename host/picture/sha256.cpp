@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define FISHTANK_SHA_EXTENSIONS 1
 #endif
@@ -64,7 +65,14 @@ __attribute__((target("sha,sse4.1,ssse3"))) void blocksWithExtensions(uint32_t* 
   _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), s1);
 }
 
-const bool HAS_EXTENSIONS = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+// SHA (leaf 7, EBX bit 29), SSSE3 and SSE4.1 (leaf 1, ECX bits 9 and 19).
+bool hasExtensions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & (1u << 9)) == 0 || (c & (1u << 19)) == 0) return false;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & (1u << 29)) != 0;
+}
+
+const bool HAS_EXTENSIONS = hasExtensions();
 #endif
 
 }  // namespace
