@@ -608,8 +608,10 @@ TEST_F(HostCliReliability, InterruptedRecordingIsFinished) {
   const auto start = std::chrono::steady_clock::now();
   const auto written = [this] {
     std::error_code ec;
+    // The check before the run makes and removes a file of its own here:
+    // one that is gone by the time its size is asked has none.
     for (const auto& e : fs::directory_iterator(work_))
-      if (fs::file_size(e.path(), ec) > 0) return true;
+      if (const uintmax_t size = fs::file_size(e.path(), ec); !ec && size > 0) return true;
     return false;
   };
   while (!written() && std::chrono::steady_clock::now() < start + std::chrono::seconds(10))
