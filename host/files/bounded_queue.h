@@ -24,7 +24,7 @@ class BoundedQueue {
   // queue is closed.
   bool push(T item) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return items_.size() < capacity_ || closed_; });
+    room_.wait(lock, [this] { return items_.size() < capacity_ || closed_; });
     return add(std::move(item));
   }
 
@@ -34,7 +34,7 @@ class BoundedQueue {
   bool push(T item, const std::function<bool()>& keepWaiting,
             std::chrono::milliseconds interval = std::chrono::milliseconds(20)) {
     std::unique_lock lock(mutex_);
-    while (!changed_.wait_for(lock, interval, [this] { return items_.size() < capacity_ || closed_; })) {
+    while (!room_.wait_for(lock, interval, [this] { return items_.size() < capacity_ || closed_; })) {
       lock.unlock();
       const bool wait = keepWaiting();
       lock.lock();
@@ -47,25 +47,25 @@ class BoundedQueue {
   // taker calls done() when it has finished with the item.
   std::optional<T> pop() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !items_.empty() || closed_; });
+    waiting_.wait(lock, [this] { return !items_.empty() || closed_; });
     if (items_.empty()) return std::nullopt;
     std::optional<T> item(std::move(items_.front()));
     items_.pop_front();
     ++busy_;
-    changed_.notify_all();
+    room_.notify_one();
     return item;
   }
 
   void done() {
     std::lock_guard lock(mutex_);
     --busy_;
-    changed_.notify_all();
+    if (busy_ == 0 && items_.empty()) idle_.notify_all();
   }
 
   // Waits until every item pushed has been taken and is done.
   void drain() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return items_.empty() && busy_ == 0; });
+    idle_.wait(lock, [this] { return items_.empty() && busy_ == 0; });
   }
 
   // No more items: push refuses them, pop hands out what waits and then
@@ -73,7 +73,7 @@ class BoundedQueue {
   void close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
-    changed_.notify_all();
+    notifyAll();
   }
 
   // Closes the queue and drops what waits in it: the work cannot be done.
@@ -81,20 +81,27 @@ class BoundedQueue {
     std::lock_guard lock(mutex_);
     closed_ = true;
     items_.clear();
-    changed_.notify_all();
+    notifyAll();
   }
 
  private:
   bool add(T item) {
     if (closed_) return false;
     items_.push_back(std::move(item));
-    changed_.notify_all();
+    waiting_.notify_one();
     return true;
+  }
+  void notifyAll() {
+    room_.notify_all();
+    waiting_.notify_all();
+    idle_.notify_all();
   }
 
   const size_t capacity_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Each side waits on its own condition and is woken one at a time: a
+  // producer for room, a taker for an item, drain() for the end of the work.
+  std::condition_variable room_, waiting_, idle_;
   std::deque<T> items_;
   size_t busy_ = 0;
   bool closed_ = false;
