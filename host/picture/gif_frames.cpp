@@ -1,6 +1,10 @@
 #include "host/picture/gif_frames.h"
 
+#include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 #include "host/picture/bmp_frame.h"
@@ -42,6 +46,18 @@ uint32_t distance(uint32_t a, uint32_t b) {
   return sum;
 }
 
+// True when the eight colours from `p` on are all `c`.
+bool sameColour8(const uint32_t* p, uint32_t c) {
+#if defined(__SSE2__)
+  const __m128i all = _mm_set1_epi32(int(c));
+  const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), all);
+  const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)), all);
+  return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
+#else
+  return std::all_of(p, p + 8, [c](uint32_t v) { return v == c; });
+#endif
+}
+
 }  // namespace
 
 GifFrames::GifFrames(FrameSize size, const std::vector<uint32_t>& colours)
@@ -73,26 +89,41 @@ void GifFrames::write(const vpc::FrameImage& image, std::vector<uint8_t>& out) {
     for (int x = 0; x < size_.width; ++x) columns_[size_t(x)] = sourceColumn(x, image, size_.width);
   }
   if (!fixed_) index_.clear();
-  const size_t width = size_t(size_.width);
-  int lastRow = -1;
+  const size_t width = size_t(size_.width), inWidth = size_t(image.width);
+  const bool sameWidth = inWidth == width;
+  const uint32_t* lastIn = nullptr;
   for (int y = 0; y < size_.height; ++y) {
     uint8_t* row = indices_.data() + size_t(y) * width;
-    const int from = source(y, image.height, size_.height);
-    if (from == lastRow) {  // a row shown twice
+    const uint32_t* in = image.rgb.data() + size_t(source(y, image.height, size_.height)) * inWidth;
+    // A row shown twice, or one that repeats the row above it, as each
+    // line of a display row does: the indices of the row before.
+    if (lastIn != nullptr && (in == lastIn || std::memcmp(in, lastIn, inWidth * sizeof *in) == 0)) {
       std::memcpy(row, row - width, width);
       continue;
     }
-    lastRow = from;
-    const uint32_t* in = image.rgb.data() + size_t(from) * size_t(image.width);
+    lastIn = in;
     uint32_t last = in[columns_[0]];
     uint8_t lastIndex = indexOf(last);
-    for (size_t x = 0; x < width; ++x) {
-      const uint32_t c = in[columns_[x]];
+    const auto put = [&](size_t x, uint32_t c) {
       if (c != last) {
         last = c;
         lastIndex = indexOf(c);
       }
       row[x] = lastIndex;
+    };
+    if (sameWidth) {
+      for (size_t x = 0; x < width;) {
+        // Eight pixels of the colour before at once: most of a row is runs.
+        if (x + 8 <= width && sameColour8(in + x, last)) {
+          std::memset(row + x, lastIndex, 8);
+          x += 8;
+          continue;
+        }
+        put(x, in[x]);
+        ++x;
+      }
+    } else {
+      for (size_t x = 0; x < width; ++x) put(x, in[columns_[x]]);
     }
   }
   writeIndexedBmp(indices_, size_.width, size_.height, fixed_ ? table_ : fullTable(index_), out);
