@@ -55,6 +55,27 @@ TEST(HostPictureGifFrames, EveryPixelKeepsItsColourThroughADistinctTable) {
   }
 }
 
+// At the frame's own width: runs of every length, rows that repeat the row
+// above them, and one that differs from it in its last pixel only.
+TEST(HostPictureGifFrames, EveryPixelKeepsItsColourAtTheFramesWidth) {
+  const vpc::FrameImage image = frame(37, 12, [](int x, int y) {
+    if (y == 9 && x == 36) return uint32_t(0x123456);  // row 9 but for its last pixel
+    const int row = y % 2 == 1 ? y - 1 : y;            // odd rows repeat the one above
+    return uint32_t(0x010101 * (x / (1 + row % 11) + 7 * row));
+  });
+  for (const bool oneTable : {false, true}) {
+    std::vector<uint32_t> colours;
+    if (oneTable) colours.assign(image.rgb.begin(), image.rgb.end());
+    host::GifFrames gif({37, 15}, colours);
+    std::vector<uint8_t> bmp;
+    gif.write(image, bmp);
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 37; ++x)
+        ASSERT_EQ(shown(bmp, 37, x, y), image.rgb[size_t((2 * y + 1) * 12 / 30) * 37 + size_t(x)])
+            << x << "," << y << (oneTable ? ", one table" : "");
+  }
+}
+
 TEST(HostPictureGifFrames, ColoursBeyondAFullTableTakeTheNearest) {
   // 300 colours, one a column: the blues 0 to 255 fill the table; the 44
   // after them, green with blue 0 to 43, take the blue of theirs.
