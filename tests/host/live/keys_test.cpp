@@ -152,9 +152,9 @@ TEST_F(HostLiveControls, SayWhatEachKeyDidAndLeaveTheRestToTheWindow) {
   struct Case {
     HostKey key;
     Does does;
-    const char* title;      // right after
-    const char* said;       // the first line on the picture, if any
-    std::string last = "";  // and its last
+    const char* title;   // right after
+    const char* said;    // the first line on the picture, if any
+    std::string last{};  // and its last
   };
   const Case cases[] = {
       {HostKey::fullscreen, Does::toggleFullscreen, "fishtank", ""},
