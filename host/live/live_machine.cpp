@@ -59,9 +59,9 @@ void LiveMachine::waitUntil(std::unique_lock<std::mutex>& lock, Pacer::Clock::ti
   } while (!over() && Pacer::Clock::now() < until);
 }
 
-void LiveMachine::queueKeys(std::span<const uint8_t> codes) {
+bool LiveMachine::queueKey(std::span<const uint8_t> codes, bool release) {
   std::lock_guard lock(mutex_);
-  keys_.insert(keys_.end(), codes.begin(), codes.end());
+  return keys_.push(codes, release);
 }
 
 void LiveMachine::stop(int exitCode) {
@@ -148,11 +148,7 @@ vpc::Capture LiveMachine::frameBegins(vpc::VirtualPc& pc, uint64_t n) {
   stats_.lateSum += late;
   stats_.lateSquares += (late / 1000) * (late / 1000);
   stats_.lateMax = std::max(stats_.lateMax, late);
-  std::optional<uint8_t> key;
-  if (!keys_.empty()) {
-    key = keys_.front();
-    keys_.pop_front();
-  }
+  const std::optional<uint8_t> key = keys_.pop();
   lock.unlock();
 
   if (!script_.frameBegins(pc, n)) endRun(programEnded_ ? programCode_.load() : 0);

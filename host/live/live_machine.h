@@ -9,7 +9,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "host/process/exit_codes.h"
 #include "host/run/aquarium_start.h"
 #include "host/run/final_hold.h"
+#include "host/run/key_queue.h"
 #include "host/run/pacer.h"
 #include "host/run/run_script.h"
 #include "platform/virtual_pc.h"
@@ -47,9 +47,10 @@ class LiveMachine : private vpc::FrameObserver {
   void start();
   // Runs it on this thread until the run has ended.
   void runHere(Idle idle);
-  // Scan codes from the host's keyboard; one reaches the port per frame, so
-  // that a press and its release never fall into the same frame.
-  void queueKeys(std::span<const uint8_t> codes);
+  // The scan codes of a key from the host's keyboard, pressed or released;
+  // one byte reaches the port per frame (see KeyQueue). Whether they were
+  // taken.
+  bool queueKey(std::span<const uint8_t> codes, bool release);
   // Ends the run with this exit code (the first request counts).
   void stop(int exitCode);
   // Calls `draw` with the newest picture while the machine waits for the
@@ -106,7 +107,7 @@ class LiveMachine : private vpc::FrameObserver {
   // wake_ tells the machine that one changed.
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<uint8_t> keys_;
+  KeyQueue keys_;
   std::optional<int> stopCode_;
   bool paused_ = false;
   uint64_t steps_ = 0;  // frames to run while paused

@@ -27,7 +27,7 @@ void WindowCore::key(ScanCode code, bool down, bool repeat, KeyModifiers held) {
   if (rules_.keysReachMachine) {
     const HostKey host = down ? hostKey(code, held, machine_->pausedAt().has_value()) : HostKey::none;
     const KeyRoute::Way way = keyRoute_.key(code, down, repeat, host, machine_->programEnded());
-    if (way.toMachine) machine_->queueKeys(setOneBytes(code, !down));
+    if (way.toMachine) machine_->queueKey(setOneBytes(code, !down), !down);  // dropped while the queue is full
     if (way.endsRun) machine_->stop(machine_->programCode());
     switch (controls_.pressed(way.host, *machine_, Clock::now())) {
       case WindowControls::WindowDoes::toggleFullscreen: platform_.toggleFullscreen(); break;

@@ -30,6 +30,16 @@ std::string windowKeysLines() {
   return listed("keys:", "\n", "\n", &WindowKeyHelp::brief).append("\n").append(nameAndVersion());
 }
 
+std::string pageKeysList() {
+  std::string list;
+  for (const WindowKeyHelp& key : WINDOW_KEYS) {
+    if (key.page.empty()) continue;
+    if (!list.empty()) list += ", ";
+    list.append(key.names[0]).append(" ").append(key.page);
+  }
+  return list;
+}
+
 std::string windowKeysHelp() {
   return listed("Keys:", " ", "; ", &WindowKeyHelp::does) + "; all other keys reach the virtual keyboard.";
 }

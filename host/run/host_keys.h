@@ -42,6 +42,22 @@ inline constexpr std::array<HostKeyBinding, 13> HOST_KEY_BINDINGS = {{
     {0x11, HostKeyBinding::Needs::ctrl, HostKey::close},  // W
 }};
 
+// Its name, for the page's script: "fullscreen", "pause", ...
+constexpr const char* hostKeyName(HostKey key) {
+  switch (key) {
+    case HostKey::none: return "none";
+    case HostKey::fullscreen: return "fullscreen";
+    case HostKey::screenshot: return "screenshot";
+    case HostKey::pause: return "pause";
+    case HostKey::step: return "step";
+    case HostKey::keys: return "keys";
+    case HostKey::scaling: return "scaling";
+    case HostKey::scanlines: return "scanlines";
+    case HostKey::close: return "close";
+  }
+  return "none";
+}
+
 // What the key pressed does as one of the window's own, or HostKey::none.
 constexpr HostKey hostKey(ScanCode key, KeyModifiers held, bool paused) {
   for (const HostKeyBinding& b : HOST_KEY_BINDINGS) {

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "host/options/page_query.h"
+#include "host/options/window_key_table.h"
 #include "host/picture/pixel_digest.h"
+#include "host/picture/scaling.h"
 #include "host/process/about.h"
 #include "host/run/aquarium_start.h"
+#include "host/run/host_keys.h"
+#include "host/run/key_queue.h"
 #include "host/run/keyboard.h"
 #include "host/run/refresh_schedule.h"
 #include "host/run/run_script.h"
@@ -37,9 +41,10 @@ EM_JS(int, canvasScale, (int width, int height), { return fishtankPage.canvasSca
 EM_JS(void, showPicture,
       (const uint8_t* pixels, int width, int height, int across, int down, const int* rects, int count, double number),
       { fishtankPage.show(pixels, width, height, across, down, rects, count, number); });
-// Scaling by its number (host::Scaling), scan lines 0 or 1.
 EM_JS(void, startPage, (const char* version), { fishtankPage.started(UTF8ToString(version)); });
-EM_JS(void, configurePage, (int scaling, int scanlines), { fishtankPage.configure(scaling, scanlines); });
+// Scaling by its number (host::Scaling), scan lines 0 or 1, the 4:3 picture's size at scale 1.
+EM_JS(void, configurePage, (int scaling, int scanlines, int baseWidth, int baseHeight),
+      { fishtankPage.configure(scaling, scanlines, baseWidth, baseHeight); });
 EM_JS(void, noteProgramEnded, (), { fishtankPage.ended(); });
 EM_JS(void, noteAquariumBegins, (double frame), { fishtankPage.aquariumBegins(frame); });
 EM_JS(void, showError, (const char* message), { fishtankPage.error(UTF8ToString(message)); });
@@ -61,11 +66,8 @@ class BrowserShow : public vpc::FrameObserver {
     if (settings.digest) digest_.emplace();
   }
 
-  // Keys from the page; one reaches the port per frame, so that a press and
-  // its release never fall into the same frame.
-  void queueKeys(std::span<const uint8_t> codes) {
-    for (const uint8_t code : codes) keys_.push_back(code);
-  }
+  // A key from the page, pressed or released; whether it was taken.
+  bool queueKey(std::span<const uint8_t> codes, bool release) { return keys_.push(codes, release); }
 
   vpc::Capture frameBegins(vpc::VirtualPc& pc, uint64_t n) override {
     // Until this frame's start is due, the display shows what it has.
@@ -80,10 +82,7 @@ class BrowserShow : public vpc::FrameObserver {
     if (n > 0 && step == Step::showLast) show();
     if (aquarium_.frameBegins(pc)) noteAquariumBegins(double(n));
     script_.frameBegins(pc, n);
-    if (!keys_.empty()) {
-      pc.keyboardEvent(keys_.front());
-      keys_.erase(keys_.begin());  // a few keys a second at most
-    }
+    if (const std::optional<uint8_t> key = keys_.pop()) pc.keyboardEvent(*key);
     return vpc::Capture::rendered;
   }
 
@@ -137,7 +136,7 @@ class BrowserShow : public vpc::FrameObserver {
   host::CanvasPicture picture_;
   bool shown_ = false;
   uint64_t shownNumber_ = 0;
-  std::vector<uint8_t> keys_;
+  host::KeyQueue keys_;
 };
 
 BrowserShow* g_show = nullptr;
@@ -151,13 +150,29 @@ char g_keyName[32] = {};  // KEY_NAME_BYTES in page.js
 extern "C" EMSCRIPTEN_KEEPALIVE char* fishtank_key_name() { return g_keyName; }
 
 // A key went down or up; whether the machine takes it (the page then keeps it
-// from the browser). Repeats are taken, and dropped, as the window does.
+// from the browser). Repeats are taken, and dropped, as the window does; a
+// key that finds the queue full is not taken.
 extern "C" EMSCRIPTEN_KEEPALIVE int fishtank_key(int down, int repeat) {
   g_keyName[sizeof g_keyName - 1] = 0;
   const std::vector<uint8_t> codes = host::setOneCodesForDomKey(g_keyName, down == 0);
   if (codes.empty() || g_show == nullptr || g_programEnded) return 0;
-  if (repeat == 0) g_show->queueKeys(codes);
-  return 1;
+  if (repeat != 0) return 1;
+  return g_show->queueKey(codes, down == 0) ? 1 : 0;
+}
+
+// What the key named, pressed, does as one of the window's own keys, by its
+// name (host::hostKeyName): "pause", ..., "none".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fishtank_host_key(int alt, int shift, int paused) {
+  g_keyName[sizeof g_keyName - 1] = 0;
+  const std::optional<host::ScanCode> key = host::scanCodeByCode(g_keyName);
+  if (!key) return host::hostKeyName(host::HostKey::none);
+  return host::hostKeyName(host::hostKey(*key, {alt != 0, shift != 0}, paused != 0));
+}
+
+// The page's own keys in words, for its list.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fishtank_key_list() {
+  static const std::string list = host::pageKeysList();
+  return list.c_str();
 }
 
 // The digest lines so far (BrowserShow::digestText), valid until the next call.
@@ -179,7 +194,7 @@ int main(int argc, char** argv) {
     showError(settings.error.c_str());
     return 2;
   }
-  configurePage(int(settings.scaling), settings.scanlines ? 1 : 0);
+  configurePage(int(settings.scaling), settings.scanlines ? 1 : 0, host::BASE_WIDTH, host::BASE_HEIGHT);
   BrowserShow show(settings);
   g_show = &show;
   vpc::VirtualPc pc;  // DOS output goes to the virtual screen

@@ -8,8 +8,6 @@
 Module['arguments'] = [location.search];
 
 var fishtankPage = (() => {
-  const BASE_WIDTH = 640;  // the 4:3 picture at scale 1
-  const BASE_HEIGHT = 480;
   const KEY_NAME_BYTES = 32;  // the buffer of fishtank_key_name() in browser_main.cpp
   const FRAME_MS = 1000 / 70.086;  // one display frame of the virtual PC
   const CONTROLS = 44;  // CSS pixels kept beside the picture for the controls
@@ -46,7 +44,8 @@ var fishtankPage = (() => {
   let pictureWidth = 0, pictureHeight = 0;  // the frame's own size
   let scaleX = 1, scaleY = 1;
   let canvasImage = null;  // an ImageData over those pixels
-  let area = [BASE_WIDTH, BASE_HEIGHT];  // the picture's size on the screen, in device pixels
+  let base = [4, 3];  // the 4:3 picture at scale 1, as the program says once it runs
+  let area = base;  // the picture's size on the screen, in device pixels
   let scaling = status.scaling;
   let scanlines = false;
 
@@ -94,8 +93,8 @@ var fishtankPage = (() => {
   // The largest 4:3 area in device pixels; for `integer` the largest whole
   // multiple of 640x480 that fits, or the 4:3 area where none does.
   function pictureArea(width, height) {
-    const scale = Math.floor(Math.min(width / BASE_WIDTH, height / BASE_HEIGHT));
-    if (scaling === 'integer' && scale >= 1) return [BASE_WIDTH * scale, BASE_HEIGHT * scale];
+    const scale = Math.floor(Math.min(width / base[0], height / base[1]));
+    if (scaling === 'integer' && scale >= 1) return [base[0] * scale, base[1] * scale];
     const w = Math.floor(Math.min(width, (height * 4) / 3));
     return [w, Math.round((w * 3) / 4)];
   }
@@ -309,15 +308,21 @@ var fishtankPage = (() => {
 
   // --- keys ---------------------------------------------------------------
 
-  // Whether the virtual keyboard takes the key named (KeyboardEvent.code).
-  function pcKey(code, down, repeat = false) {
-    // Key names are printable ASCII ("KeyA", "Escape"); any other code names
-    // no key, and must not become one by losing its high bits.
+  // Hands the program the key named (KeyboardEvent.code); false for a name
+  // that is no key. Key names are printable ASCII ("KeyA", "Escape"); any
+  // other code names no key, and must not become one by losing its high bits.
+  function nameKey(code) {
     if (!runtimeReady || code.length >= KEY_NAME_BYTES || !/^[!-~]*$/.test(code)) return false;
     const name = _fishtank_key_name();
     for (let i = 0; i < code.length; ++i) HEAPU8[name + i] = code.charCodeAt(i);
     HEAPU8[name + code.length] = 0;
-    return _fishtank_key(down ? 1 : 0, repeat ? 1 : 0) !== 0;
+    return true;
+  }
+
+  // Whether the virtual keyboard takes the key named; not while its queue
+  // is full.
+  function pcKey(code, down, repeat = false) {
+    return nameKey(code) && _fishtank_key(down ? 1 : 0, repeat ? 1 : 0) !== 0;
   }
 
   // A key pressed and released, as a tap or the host page presses it; after
@@ -332,24 +337,24 @@ var fishtankPage = (() => {
     return true;
   }
 
-  const KEY_LIST = 'P pause, . one frame, F2 scaling, F3 scan lines, F11 fullscreen, Esc or tap: leave the aquarium';
-  const keyList = () => KEY_LIST + ' · fishtank ' + status.version;
+  // What the window's keys do in the page, by the name the program gives
+  // (host::hostKeyName); the page takes no screenshots.
+  const PAGE_DOES = {
+    fullscreen: () => toggleFullscreen(),
+    pause: () => setPaused(!status.paused),
+    step: () => step(),
+    keys: () => say(UTF8ToString(_fishtank_key_list()) + ', ' + HINT + ' · fishtank ' + status.version, 2 * MESSAGE_MS),
+    scaling: () => setScaling(SCALINGS[(SCALINGS.indexOf(scaling) + 1) % SCALINGS.length], true),
+    scanlines: () => setScanlines(!scanlines, true),
+  };
 
-  // The page's own keys, as in the window; null for the others.
+  // The page's own keys, bound as in the window; null for the others.
+  // With Ctrl, Meta or Alt a key is the browser's, but fullscreen's.
   function pageKey(e) {
-    const code = e.code || '';
-    if (code === 'F11' || (e.altKey && (code === 'Enter' || code === 'NumpadEnter'))) return toggleFullscreen;
-    if (e.ctrlKey || e.metaKey || e.altKey) return null;
-    switch (code) {
-      case 'KeyP':
-      case 'Pause': return () => setPaused(!status.paused);
-      case 'Period': return status.paused ? step : null;
-      case 'F1': return () => say(keyList(), 2 * MESSAGE_MS);
-      case 'Slash': return e.shiftKey ? () => say(keyList(), 2 * MESSAGE_MS) : null;
-      case 'F2': return () => setScaling(SCALINGS[(SCALINGS.indexOf(scaling) + 1) % SCALINGS.length], true);
-      case 'F3': return () => setScanlines(!scanlines, true);
-      default: return null;
-    }
+    if (!nameKey(e.code || '')) return null;
+    const does = UTF8ToString(_fishtank_host_key(e.altKey ? 1 : 0, e.shiftKey ? 1 : 0, status.paused ? 1 : 0));
+    if (does !== 'fullscreen' && (e.ctrlKey || e.metaKey || e.altKey)) return null;
+    return Object.hasOwn(PAGE_DOES, does) ? PAGE_DOES[does] : null;
   }
 
   // Keys reach the virtual keyboard by their place on the keyboard; the
@@ -362,7 +367,7 @@ var fishtankPage = (() => {
     if (own !== null) {
       e.preventDefault();
       pageKeys.add(code);
-      if (!e.repeat || own === step) own();
+      if (!e.repeat || own === PAGE_DOES.step) own();
       return;
     }
     if (!down && pageKeys.delete(code)) return;
@@ -456,7 +461,7 @@ var fishtankPage = (() => {
   // viewer's own key or click, and is not taken.
   function sentKey(code) {
     const own = pageKey({ code });
-    if (own === toggleFullscreen) return false;
+    if (own === PAGE_DOES.fullscreen) return false;
     if (own === null) return press(code);
     own();
     return true;
@@ -490,9 +495,10 @@ var fishtankPage = (() => {
   function started(version) { status.version = version; }
 
   // Called by the program once it has read the page's address.
-  function configure(scalingIndex, scanlinesOn) {
+  function configure(scalingIndex, scanlinesOn, baseWidth, baseHeight) {
     scaling = status.scaling = SCALINGS[scalingIndex] || 'sharp';
     scanlines = scanlinesOn !== 0;
+    base = [baseWidth, baseHeight];
     fit();
   }
 

@@ -572,6 +572,13 @@ module.exports = function pageTests(kind) {
         assert.equal((await ask({ fishtank: 'status' })).version, h.nativeVersion());
         const unknown = await ask({ fishtank: 'rewind' });
         assert.deepEqual([unknown.fishtank, unknown.error, unknown.paused], ['rewind', 'unknown command: "rewind"', true]);
+        // While paused no key reaches the machine: the queue fills, and a
+        // key that finds it full is not taken.
+        const flood = await page.evaluate(() => Promise.all(Array.from({ length: 100 },
+          () => window.ask({ fishtank: 'key', code: 'KeyA' }).then((s) => s.taken))));
+        const taken = flood.filter((t) => t).length;
+        assert.ok(taken > 0 && taken <= 16, `${taken} of 100 keys taken while paused`);
+        assert.deepEqual(flood.slice(taken), Array(100 - taken).fill(false), 'once one is refused, all after it are');
         assert.equal((await ask({ fishtank: 'pause', paused: false })).paused, false);
         // The page's own keys do what the viewer's do; fullscreen needs the viewer.
         assert.deepEqual(await ask({ fishtank: 'key', code: 'KeyP' }).then((s) => [s.taken, s.paused]), [true, true]);
@@ -587,7 +594,8 @@ module.exports = function pageTests(kind) {
         });
         const after = await ask({ fishtank: 'status' });
         assert.deepEqual([after.paused, await page.evaluate(() => window.heard)], [false, ['y'.repeat(64), after.id]]);
-        assert.equal((await ask({ fishtank: 'key', code: 'Escape' })).taken, true);
+        // Once the frames have taken the keys queued, Escape is taken.
+        await until(page, () => window.ask({ fishtank: 'key', code: 'Escape' }).then((s) => s.taken));
         await until(page, () => window.ask({ fishtank: 'status' }).then((s) => s.ended));
         assert.equal((await ask({ fishtank: 'key', code: 'Space' })).over, true);
         assert.deepEqual(opened.errors, []);
