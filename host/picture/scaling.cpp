@@ -56,6 +56,18 @@ std::vector<Tap> scaleTaps(Scaling scaling, int source, int output) {
   return taps;
 }
 
+ColumnSpans columnSpans(std::span<const Tap> columns, int source) {
+  const int output = int(columns.size());
+  ColumnSpans spans{std::vector<int>(size_t(source) + 1, output), std::vector<int>(size_t(source) + 1, output)};
+  for (int x = 0, start = 0, end = 0; x < output; ++x) {
+    const Tap& t = columns[size_t(x)];
+    const int last = t.weight == 0 ? t.first : t.second;  // the last source column it takes from
+    for (; start <= last; ++start) spans.startOf[size_t(start)] = x;
+    for (; end <= t.first; ++end) spans.endOf[size_t(end)] = x;
+  }
+  return spans;
+}
+
 Scaling nextScaling(Scaling s) {
   switch (s) {
     case Scaling::integer: return Scaling::sharp;

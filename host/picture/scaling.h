@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "host/picture/rect.h"
@@ -43,6 +44,14 @@ struct Tap {
 // linearly to the output, so that only pixels at the edges are blended;
 // otherwise the nearest source pixel.
 std::vector<Tap> scaleTaps(Scaling scaling, int source, int output);
+
+// The output columns that take from each source column, for rectangles of
+// what changed: those that take from source columns [first, end) of a row
+// whose output columns are `columns` are [startOf[first], endOf[end]).
+struct ColumnSpans {
+  std::vector<int> startOf, endOf;  // source + 1 entries each
+};
+ColumnSpans columnSpans(std::span<const Tap> columns, int source);
 
 // The next way of scaling, for the key that cycles them.
 Scaling nextScaling(Scaling s);

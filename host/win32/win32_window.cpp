@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/live/live_machine.h"
 #include "host/live/window_core.h"
+#include "host/picture/software_presenter.h"
 #include "host/process/file_names.h"
 #include "host/win32/saver_dialog.h"
 #include "host/win32/saver_settings.h"
@@ -126,6 +128,7 @@ class Win32Window : private WindowPlatform {
     window_ = CreateWindowExW(0, CLASS_NAME, L"fishtank", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, BASE_WIDTH,
                               BASE_HEIGHT, nullptr, nullptr, wc.hInstance, this);
     if (window_ == nullptr) return "CreateWindowEx failed (error " + std::to_string(GetLastError()) + ")";
+    dib_.setWindow(window_);
     // The client area at 4:3, in the monitor's pixels.
     const int scale = options_.scale.value_or(1);
     const UINT dpi = dpiOf(window_);
@@ -150,7 +153,8 @@ class Win32Window : private WindowPlatform {
     window_ = CreateWindowExW(0, CLASS_NAME, L"fishtank", WS_CHILD, 0, 0, r.right, r.bottom, target_.parent, nullptr,
                               instance, this);
     if (window_ == nullptr) return "CreateWindowEx failed (error " + std::to_string(GetLastError()) + ")";
-    presenter_.resize(r.right, r.bottom);
+    dib_.setWindow(window_);
+    dib_.resize(r.right, r.bottom);
     return "";
   }
 
@@ -170,7 +174,8 @@ class Win32Window : private WindowPlatform {
     window_ = CreateWindowExW(WS_EX_TOPMOST, CLASS_NAME, L"fishtank", WS_POPUP, m.left, m.top, m.right - m.left,
                               m.bottom - m.top, nullptr, nullptr, wc.hInstance, this);
     if (window_ == nullptr) return "CreateWindowEx failed (error " + std::to_string(GetLastError()) + ")";
-    presenter_.resize(m.right - m.left, m.bottom - m.top);
+    dib_.setWindow(window_);
+    dib_.resize(m.right - m.left, m.bottom - m.top);
     ShowCursor(FALSE);
     return "";
   }
@@ -200,10 +205,10 @@ class Win32Window : private WindowPlatform {
 
   LRESULT handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-      case WM_PAINT: presenter_.paint(window_); return 0;
+      case WM_PAINT: dib_.paint(); return 0;
       case WM_ERASEBKGND: return 1;  // the bitmap covers the whole client area
       case WM_SIZE:
-        presenter_.resize(LOWORD(l), HIWORD(l));
+        dib_.resize(LOWORD(l), HIWORD(l));
         exposed_ = true;
         return 0;
       case WM_DPICHANGED: {
@@ -286,13 +291,16 @@ class Win32Window : private WindowPlatform {
     const bool everything = exposed_ || presenter_.needsEverything();
     exposed_ = false;
     const bool updated = machine_->present(
-        [this](const FrameView& frame) {
+        [this, everything](const FrameView& frame) {
           if (core_.picturesShown() == 0) ShowWindow(window_, SW_SHOW);
-          presenter_.update(frame, window_);
+          presenter_.update(frame, everything);
           core_.takeIn(frame);
         },
         everything || core_.wantsPicture());
-    if (updated) core_.pictureShown(Clock::now());
+    if (updated) {
+      presenter_.present();
+      core_.pictureShown(Clock::now());
+    }
     core_.saveScreenshot();
     core_.updateTitle(Clock::now());
   }
@@ -336,7 +344,8 @@ class Win32Window : private WindowPlatform {
   RECT parentSize_{};
   HANDLE timer_;
   HWND window_ = nullptr;
-  Win32Presenter presenter_;
+  SoftwarePresenter presenter_{std::make_unique<DibSink>()};
+  DibSink& dib_ = static_cast<DibSink&>(presenter_.sink());
   LiveMachine* machine_ = nullptr;
   bool frameReady_ = false;
   bool exposed_ = true;

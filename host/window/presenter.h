@@ -6,7 +6,6 @@
 #include <memory>
 #include <span>
 
-#include "host/live/window_controls.h"
 #include "host/picture/frame_changes.h"
 #include "host/picture/picture_text.h"
 #include "host/picture/scaling.h"

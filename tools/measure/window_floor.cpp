@@ -166,16 +166,7 @@ struct ScannedShow : vpc::FrameObserver {
     if (picture.size() != image.rgb.size()) return {SDL_Rect{0, 0, windowW, windowH}};
     if (rows_.empty()) {
       rows_ = host::scaleTaps(host::Scaling::sharp, h, windowH);
-      const std::vector<host::Tap> columns = host::scaleTaps(host::Scaling::sharp, w, windowW);
-      from_.assign(size_t(w), windowW);
-      to_.assign(size_t(w), 0);
-      for (int x = 0; x < windowW; ++x) {
-        const host::Tap& t = columns[size_t(x)];
-        for (const int p : {t.first, t.weight == 0 ? t.first : t.second}) {
-          from_[size_t(p)] = std::min(from_[size_t(p)], x);
-          to_[size_t(p)] = std::max(to_[size_t(p)], x + 1);
-        }
-      }
+      spans_ = host::columnSpans(host::scaleTaps(host::Scaling::sharp, w, windowW), w);
     }
     std::vector<std::vector<bool>> differs(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
@@ -194,10 +185,11 @@ struct ScannedShow : vpc::FrameObserver {
       const auto& second = differs[size_t(t.weight == 0 ? t.first : t.second)];
       for (int x = 0; x < w; ++x) {
         if (!((!first.empty() && first[size_t(x)]) || (!second.empty() && second[size_t(x)]))) continue;
-        if (!runs.empty() && runs.back().end >= from_[size_t(x)])
-          runs.back().end = std::max(runs.back().end, to_[size_t(x)]);
+        const int from = spans_.startOf[size_t(x)], to = spans_.endOf[size_t(x) + 1];
+        if (!runs.empty() && runs.back().end >= from)
+          runs.back().end = std::max(runs.back().end, to);
         else
-          runs.push_back({from_[size_t(x)], to_[size_t(x)]});
+          runs.push_back({from, to});
       }
       rects.addRow(runs);
     }
@@ -205,7 +197,7 @@ struct ScannedShow : vpc::FrameObserver {
   }
 
   std::vector<host::Tap> rows_;
-  std::vector<int> from_, to_;  // the window columns [from, to) that take from each picture column
+  host::ColumnSpans spans_;  // the window columns that take from each picture column, as the presenter's
 };
 
 ScannedShow scanShow(bool exact, int windowW, int windowH) {
