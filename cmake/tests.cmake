@@ -67,6 +67,14 @@ foreach(folder ${folders})
   endif()
 endforeach()
 
+# Whom the window asks to keep the display on, told by a stand-in for the
+# desktop's screen-saver service on a session bus of its own.
+if(TARGET fishtank_host_window)
+  add_test(NAME HostWindow.ScreenBlanking COMMAND sh ${FISHTANK_TESTS_DIR}/host/window/screen_blanking.sh
+                                                  $<TARGET_FILE:fishtank>)
+  set_tests_properties(HostWindow.ScreenBlanking PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS window)
+endif()
+
 # The rooms' include rule as this build applies it (cmake/rooms.cmake).
 add_test(NAME Rooms.PlantedIncludesAreRefused COMMAND sh ${FISHTANK_TESTS_DIR}/cmake/room_includes.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(Rooms.PlantedIncludesAreRefused PROPERTIES LABELS cmake)

@@ -23,6 +23,10 @@ struct SaverRules {
   bool sigtermIsSuccess = false;  // SIGTERM is how a screensaver is told it is over: exit 0
   bool titled = true;             // the title tells the run's state
   bool endsWithShow = false;      // the show's end ends the run: nobody is there to press a key
+  // While the show plays, the display is kept from blanking, as a video
+  // player keeps it; a screensaver never keeps it, so that the display's
+  // power saving and the screensaver's own end still come.
+  bool keepsDisplayOn = true;
 };
 
 constexpr SaverRules saverRules(SaverMode mode) {
@@ -33,15 +37,23 @@ constexpr SaverRules saverRules(SaverMode mode) {
               .keysReachMachine = false,
               .sigtermIsSuccess = true,
               .titled = false,
-              .endsWithShow = true};
+              .endsWithShow = true,
+              .keepsDisplayOn = false};
     case SaverMode::fullscreen:
       return {.coversScreen = true,
               .anyInputEnds = true,
               .keysReachMachine = false,
               .sigtermIsSuccess = true,
-              .endsWithShow = true};
+              .endsWithShow = true,
+              .keepsDisplayOn = false};
   }
   return {};
+}
+
+// Whether the display is kept on now: while the show plays in a mode that
+// keeps it, not while it is paused, nor once the program has ended.
+constexpr bool keepDisplayOn(const SaverRules& rules, bool paused, bool programEnded) {
+  return rules.keepsDisplayOn && !paused && !programEnded;
 }
 
 // How far the pointer moves before it ends the fullscreen screensaver: a

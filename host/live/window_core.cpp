@@ -91,6 +91,13 @@ void WindowCore::update(Clock::time_point now) {
   if (machine_->programEnded() && rules_.keysReachMachine) controls_.programEnded(now);
   if (machine_->aquariumBegun()) controls_.aquariumBegun(now);
   if (platform_.setText(controls_.messages().blocks(now))) textChanged_ = true;
+  setDisplayKeptOn(keepDisplayOn(rules_, machine_->pausedAt().has_value(), machine_->programEnded()));
+}
+
+void WindowCore::setDisplayKeptOn(bool on) {
+  if (on == displayKeptOn_) return;
+  displayKeptOn_ = on;
+  platform_.keepDisplayOn(on);
 }
 
 // The title as it should read now; set only when it changes.
@@ -105,6 +112,7 @@ void WindowCore::updateTitle(Clock::time_point now) {
 
 int WindowCore::finish(LiveMachine& machine) {
   const int code = machine.join();
+  setDisplayKeptOn(false);
   return exitCodeOfRun(outputs_.finish(), code, rules_.sigtermIsSuccess);
 }
 

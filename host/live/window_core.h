@@ -39,6 +39,9 @@ class WindowPlatform {
   virtual std::string screenshotDirectory() = 0;
   // The window's size in its pixels: a screenshot is the 4:3 area of it.
   virtual Rect windowArea() = 0;
+  // Asks the system to keep the display from blanking, or lets it blank
+  // again.
+  virtual void keepDisplayOn(bool on) = 0;
 
  protected:
   ~WindowPlatform() = default;
@@ -79,14 +82,18 @@ class WindowCore {
   // The picture taken in is on its way to the screen.
   void pictureShown(Clock::time_point now);
   uint64_t picturesShown() const { return picturesShown_; }
-  // The messages and the title as they should be now.
+  // The messages, the title and the display's blanking as they should be
+  // now.
   void update(Clock::time_point now);
   void updateTitle(Clock::time_point now);
 
-  // Once the machine has ended: finishes the outputs; the exit code.
+  // Once the machine has ended: finishes the outputs, lets the display
+  // blank; the exit code.
   int finish(LiveMachine& machine);
 
  private:
+  void setDisplayKeptOn(bool on);
+
   const Options options_;
   const SaverRules rules_;
   WindowPlatform& platform_;
@@ -103,6 +110,7 @@ class WindowCore {
   int shotWidth_ = 0, shotHeight_ = 0;
   uint64_t picturesShown_ = 0;
   SaverInput saverInput_;
+  bool displayKeptOn_ = false;
 };
 
 }  // namespace host

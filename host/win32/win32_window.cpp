@@ -305,6 +305,11 @@ class Win32Window : private WindowPlatform {
     core_.updateTitle(Clock::now());
   }
 
+  // Only while the show plays in a window of its own: the screensaver never
+  // asks, so that the display's power saving still comes.
+  void keepDisplayOn(bool on) override {
+    SetThreadExecutionState(on ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
+  }
   void setTitle(const std::string& text) override {
     const std::wstring wide(text.begin(), text.end());  // the title is ASCII
     SetWindowTextW(window_, wide.c_str());

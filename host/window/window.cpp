@@ -257,6 +257,9 @@ class Window : private WindowPlatform {
   }
 
   void setTitle(const std::string& text) override { SDL_SetWindowTitle(window_, text.c_str()); }
+  // SDL asks the desktop's screen-saver service (and X's own screensaver)
+  // not to blank, as fishtank (connectDisplay names it).
+  void keepDisplayOn(bool on) override { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
 
   void drawNewLook(const Look& look) override {
     presenter_->setLook(look);

@@ -17,6 +17,12 @@ std::string variable(const char* name) {
 
 std::string connectDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The display may blank unless the window asks it not to, and asks as
+  // fishtank (window.cpp): SDL's default keeps it on for every window, a
+  // screensaver's too, as "My SDL application".
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "fishtank");
+  SDL_SetHint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, "Playing the show");
   // A driver asked for by name is taken as it is, even one that shows nothing.
   if (std::getenv("SDL_VIDEODRIVER") != nullptr)
     return SDL_Init(SDL_INIT_VIDEO) == 0 ? "" : std::string("no display: ") + SDL_GetError();

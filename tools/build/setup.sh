@@ -9,6 +9,9 @@ PACKAGES="$PACKAGES help2man mandoc man-db desktop-file-utils appstream file dpk
 # The screensaver: Xlib for another program's window, and xscreensaver with
 # xmllint for its tests.
 PACKAGES="$PACKAGES libx11-dev libxext-dev xscreensaver libxml2-utils"
+# Whom the window asks to keep the display on: a stand-in for the desktop's
+# screen-saver service on a session bus of its own, and X's tools.
+PACKAGES="$PACKAGES dbus-daemon python3-dbus python3-gi xdotool x11-utils"
 
 root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${FISHTANK_BUILD_DIR:-$root_dir/build}

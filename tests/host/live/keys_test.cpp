@@ -245,4 +245,21 @@ TEST(HostLiveKeys, TheFullscreenSaverEndsAtInputOnlyAfterItsGrace) {
   }
 }
 
+// The display is kept on while the show plays in a window of its own, as
+// a video player keeps it: never paused, never once the program has ended,
+// never in a screensaver.
+TEST(HostLiveKeys, OnlyTheWindowPlayingKeepsTheDisplayOn) {
+  const struct {
+    host::SaverMode mode;
+    bool paused, ended, keepsOn;
+  } cases[] = {
+      {host::SaverMode::none, false, false, true},        {host::SaverMode::none, true, false, false},
+      {host::SaverMode::none, false, true, false},        {host::SaverMode::intoWindow, false, false, false},
+      {host::SaverMode::fullscreen, false, false, false}, {host::SaverMode::fullscreen, true, true, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(host::keepDisplayOn(host::saverRules(c.mode), c.paused, c.ended), c.keepsOn)
+        << int(c.mode) << (c.paused ? " paused" : "") << (c.ended ? " ended" : "");
+}
+
 }  // namespace
