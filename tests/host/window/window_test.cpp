@@ -575,8 +575,15 @@ TEST_F(HostWindow, AsAScreensaverDrawsIntoAnotherProgramsWindowAtEverySize) {
     std::vector<std::string> environment = env();
     if (limited) {
       // The sanitizers' runtime need not come first: the preloaded library is no program of theirs.
-      environment.insert(environment.end(), {"LD_PRELOAD=" FISHTANK_SHM_LIMIT, "FISHTANK_TEST_SHM_MAX=1500000",
-                                             "ASAN_OPTIONS=verify_asan_link_order=0"});
+#ifdef FISHTANK_EMULATED
+      // A library of the emulated CPU: qemu-user preloads it for the program
+      // alone, not for the shell and the emulator that start it.
+      const char* preload = "QEMU_SET_ENV=LD_PRELOAD=" FISHTANK_SHM_LIMIT;
+#else
+      const char* preload = "LD_PRELOAD=" FISHTANK_SHM_LIMIT;
+#endif
+      environment.insert(environment.end(),
+                         {preload, "FISHTANK_TEST_SHM_MAX=1500000", "ASAN_OPTIONS=verify_asan_link_order=0"});
     }
     Process saver({FISHTANK_BINARY, "--window-id", host_test::hexId(w), "--pause-at", "520"}, environment);
     ASSERT_TRUE(saver.waitForStderr("paused at frame 520", std::chrono::seconds(60))) << saver.err();
