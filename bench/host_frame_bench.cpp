@@ -178,6 +178,41 @@ void BM_HostSurfaceRows(benchmark::State& state) {
 }
 BENCHMARK(BM_HostSurfaceRows)->Args({1, 1})->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMicrosecond);
 
+// A whole fullscreen picture's rows from the 640x400 picture, sharp, where
+// neither columns nor rows are whole multiples: 1440x1080 (on 1920x1080) and
+// 2880x2160 (on 3840x2160), each window pixel blended from its taps (0) or
+// a picture column at a time (1), as the presenter draws them.
+void BM_HostSharpRows(benchmark::State& state) {
+  const int w = int(state.range(0)), h = w * 3 / 4;
+  const bool runs = state.range(1) == 1;
+  const std::vector<uint32_t> in = testPicture(640, 400);
+  const std::vector<host::Tap> rows = host::scaleTaps(host::Scaling::sharp, 400, h);
+  const std::vector<host::Tap> columns = host::scaleTaps(host::Scaling::sharp, 640, w);
+  host::SharpColumns sharp(columns, 640);
+  std::vector<uint32_t> surface(size_t(w) * h);
+  for (auto _ : state) {
+    for (int y = 0; y < h; ++y) {
+      const host::Tap& t = rows[size_t(y)];
+      const std::span<const uint32_t> a(in.data() + size_t(t.first) * 640, 640),
+          b(in.data() + size_t(t.second) * 640, 640);
+      const std::span<uint32_t> out(surface.data() + size_t(y) * w, size_t(w));
+      if (runs) {
+        sharp.blend(a, b, t.weight, 0, out, 0, w);
+      } else {
+        host::blendRow(a, b, t.weight, columns, 0, out, 0, w);
+      }
+    }
+    host::finishRows();
+    benchmark::DoNotOptimize(surface.data());
+  }
+}
+BENCHMARK(BM_HostSharpRows)
+    ->Args({1440, 0})
+    ->Args({1440, 1})
+    ->Args({2880, 0})
+    ->Args({2880, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 // A frame as the recorder sends it to ffmpeg: a BMP image of 640x400 for a
 // video; for a GIF scaled to 640x480 and indexed, with one table for the
 // file (1) or a table of its own (0).

@@ -46,6 +46,7 @@ bool SoftwarePresenter::update(const FrameView& frame, bool everything) {
   const std::optional<PixelRows> out = sink_->pixels();
   if (!out) return false;
   frame_ = &frame;
+  sharpColumns_.newPicture();
   if (everything || lookChanged_ || out->owner != drawn_ || out->width != drawnW_ || out->height != drawnH_ ||
       frame.width != width_ || frame.height != height_ || frame.resized) {
     drawAll(*out);
@@ -137,6 +138,7 @@ void SoftwarePresenter::drawAll(const PixelRows& out) {
   rows_ = scaleTaps(look_.scaling, height_, dst_.h);
   columns_ = scaleTaps(look_.scaling, width_, dst_.w);
   spans_ = columnSpans(columns_, width_);
+  sharpColumns_ = SharpColumns(columns_, width_);
   columnOf_.resize(columns_.size());
   plainColumns_ = true;
   bool doubled = dst_.w == 2 * width_;
@@ -174,7 +176,11 @@ void SoftwarePresenter::drawRow(const PixelRows& out, int dy, int x0, int x1) {
     }
     return;
   }
-  blendRow(a, b, row.weight, columns_, out.alpha, px, x0, x1);
+  if (look_.scaling == Scaling::sharp) {
+    sharpColumns_.blend(a, b, row.weight, out.alpha, px, x0, x1);
+  } else {
+    blendRow(a, b, row.weight, columns_, out.alpha, px, x0, x1);
+  }
   if (dark) darkenRow(px, out.alpha, x0, x1);
 }
 

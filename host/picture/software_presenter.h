@@ -85,6 +85,7 @@ class SoftwarePresenter {
   std::vector<int> columnOf_;  // which one
   ColumnMap columnMap_;
   ColumnSpans spans_;
+  SharpColumns sharpColumns_;  // the columns of rows that blend them, a picture column at a time
   ChangeRects changeRects_;
   std::vector<Rect> rects_;  // to send at the next present
   bool all_ = true;          // the next present sends everything

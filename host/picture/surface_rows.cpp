@@ -1,5 +1,7 @@
 #include "host/picture/surface_rows.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -150,6 +152,114 @@ uint32_t blendPixel(std::span<const uint32_t> a, std::span<const uint32_t> b, ui
 void blendRow(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, std::span<const Tap> columns,
               uint32_t alpha, std::span<uint32_t> out, int x0, int x1) {
   for (int x = x0; x < x1; ++x) out[size_t(x)] = blendPixel(a, b, weight, columns[size_t(x)]) | alpha;
+}
+
+SharpColumns::SharpColumns(std::span<const Tap> columns, int source)
+    : columnOf_(columns.size()), firstBlended_(columns.size() + 1), mixed_(size_t(source)), line_(columns.size()) {
+  for (size_t x = 0; x < columns.size(); ++x) {
+    firstBlended_[x] = blended_.size();
+    columnOf_[x] = columns[x].first;
+    if (columns[x].weight == 0) continue;
+    blended_.push_back(int(x));
+    blendedTaps_.push_back(columns[x]);
+  }
+  firstBlended_[columns.size()] = blended_.size();
+}
+
+void SharpColumns::make(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, int x0, int x1) {
+  const std::span<const int> columnOf = columnOf_;
+  const std::span<uint32_t> line = line_;
+  std::span<const uint32_t> row = a;
+  if (weight != 0) {
+    // The picture columns the window columns take, mixed once each.
+    const std::span<uint32_t> mixed = mixed_;
+    const int first = columnOf[size_t(x0)], last = std::min(columnOf[size_t(x1 - 1)] + 1, int(mixed.size()) - 1);
+    int c = first;
+#if defined(__SSE2__)
+    const __m128i wa = _mm_set1_epi16(short(256 - weight)), wb = _mm_set1_epi16(short(weight));
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    auto lanes = [&](__m128i p, __m128i q) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, wa), _mm_mullo_epi16(q, wb)), half), 8);
+    };
+    for (; c + 4 <= last + 1; c += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data() + c));
+      const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + c));
+      const __m128i low = lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
+      const __m128i high = lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
+      // The top byte of each picture pixel is 0, and so is its mix.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed.data() + c), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; c <= last; ++c) mixed[size_t(c)] = mix(a[size_t(c)], b[size_t(c)], weight);
+    row = mixed;
+  }
+  byKind(ColumnMap{columnOf, 1}, [&](auto kind) {
+    int x = x0;
+#if defined(__SSE2__)
+    for (; x + 4 <= x1; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + x), kind.four(row.data(), x));
+#endif
+    for (; x < x1; ++x) line[size_t(x)] = row[kind.at(x)];
+  });
+  // The columns between two picture columns, exactly as blendPixel has them.
+  const std::span<const int> blended = blended_;
+  const std::span<const Tap> taps = blendedTaps_;
+  size_t i = firstBlended_[size_t(x0)];
+  const size_t end = firstBlended_[size_t(x1)];
+#if defined(__SSE2__)
+  // Two at a time, each channel a 16-bit lane, with the same arithmetic as
+  // mix(): the top and bottom rows across, then the two mixed down.
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
+  const __m128i down = _mm_set1_epi16(short(weight)), up = _mm_set1_epi16(short(256 - weight));
+  auto pair = [&](std::span<const uint32_t> r, int p, int q) {
+    return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(r[size_t(q)]), int(r[size_t(p)])), zero);
+  };
+  for (; i + 2 <= end; i += 2) {
+    const Tap& t = taps[i];
+    const Tap& u = taps[i + 1];
+    const __m128i across = _mm_unpacklo_epi64(_mm_set1_epi16(short(t.weight)), _mm_set1_epi16(short(u.weight)));
+    const __m128i back = _mm_sub_epi16(full, across);
+    auto lanes = [&](__m128i x, __m128i y, __m128i wx, __m128i wy) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wx), _mm_mullo_epi16(y, wy)), half), 8);
+    };
+    __m128i mixed = lanes(pair(a, t.first, u.first), pair(a, t.second, u.second), back, across);
+    if (weight != 0) {
+      const __m128i bottom = lanes(pair(b, t.first, u.first), pair(b, t.second, u.second), back, across);
+      mixed = lanes(mixed, bottom, up, down);
+    }
+    const __m128i two = _mm_packus_epi16(mixed, zero);
+    line[size_t(blended[i])] = uint32_t(_mm_cvtsi128_si32(two));
+    line[size_t(blended[i + 1])] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(two, 4)));
+  }
+#endif
+  for (; i < end; ++i) line[size_t(blended[i])] = blendPixel(a, b, weight, taps[i]);
+}
+
+void SharpColumns::blend(std::span<const uint32_t> a, std::span<const uint32_t> b, uint32_t weight, uint32_t alpha,
+                         std::span<uint32_t> out, int x0, int x1) {
+  if (x0 >= x1) return;
+  const bool same = a.data() == madeA_ && (weight == 0 || b.data() == madeB_) && weight == madeWeight_;
+  if (!same) {
+    made_.clear();
+    madeA_ = a.data();
+    madeB_ = b.data();
+    madeWeight_ = weight;
+  }
+  const bool held =
+      std::any_of(made_.begin(), made_.end(), [&](const auto& m) { return m.first <= x0 && x1 <= m.second; });
+  if (!held) {
+    make(a, b, weight, x0, x1);
+    made_.emplace_back(x0, x1);
+  }
+  const std::span<const uint32_t> line = line_;
+#if defined(__SSE2__)
+  const __m128i al = _mm_set1_epi32(int(alpha));
+  streamRow(
+      out, x0, x1, [&](int x) { return line[size_t(x)] | alpha; },
+      [&](int x) { return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + x)), al); });
+#else
+  streamRow(
+      out, x0, x1, [&](int x) { return line[size_t(x)] | alpha; }, 0);
+#endif
 }
 
 void darkenRow(std::span<uint32_t> out, uint32_t alpha, int x0, int x1) {

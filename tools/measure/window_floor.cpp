@@ -5,7 +5,7 @@
 // fishtank's own work from what the machine charges for waking up and what
 // SDL and the display server cost. tools/measure/window_cpu.sh runs both.
 //
-//   window_floor [sleep|events|strip|shm|full|changes|exact|present] [SCALE]
+//   window_floor [sleep|events|strip|shm|full|changes|exact|present] [SCALE|WIDTHxHEIGHT]
 //
 //   sleep    the window open, nothing done at the wake-ups
 //   events   the window's events handled at each wake-up
@@ -29,7 +29,8 @@
 //            scan-out
 //
 // SCALE (1 to 4, default 1) makes the window that many times 640x480, as
-// fishtank's --scale does. It runs until the window is closed or it gets
+// fishtank's --scale does; WIDTHxHEIGHT that size, as a fullscreen window
+// of a screen of that size (the picture in its 4:3 area). It runs until the window is closed or it gets
 // SIGINT or SIGTERM.
 #include <SDL.h>
 
@@ -68,6 +69,22 @@ bool parse(const std::string& a, Work& work) {
       return true;
     }
   return false;
+}
+
+// The window's size from "2" (twice 640x480) or "1920x1080"; false for
+// anything else.
+bool windowSize(const std::string& a, int& w, int& h) {
+  if (a.size() == 1 && a[0] >= '1' && a[0] <= '4') {
+    w = 640 * (a[0] - '0');
+    h = 480 * (a[0] - '0');
+    return true;
+  }
+  int x = 0, y = 0;
+  char end = 0;
+  if (std::sscanf(a.c_str(), "%dx%d%c", &x, &y, &end) != 2 || x < 320 || y < 200 || x > 7680 || y > 4320) return false;
+  w = x;
+  h = y;
+  return true;
 }
 
 // Fills rows [0, rows) of the surface with a colour that changes every frame.
@@ -250,13 +267,13 @@ std::vector<std::vector<SDL_Rect>> sentRects(const ScannedShow& show, host::Wind
 
 int main(int argc, char** argv) {
   Work work = Work::strip;
-  int scale = 1;
-  const bool scaleOk = argc < 3 || (std::string(argv[2]).size() == 1 && argv[2][0] >= '1' && argv[2][0] <= '4');
-  if (argc > 3 || (argc >= 2 && !parse(argv[1], work)) || !scaleOk) {
-    std::fprintf(stderr, "usage: window_floor [sleep|events|strip|shm|full|changes|exact|present] [SCALE]\n");
+  int windowW = 640, windowH = 480;
+  const bool sizeOk = argc < 3 || windowSize(argv[2], windowW, windowH);
+  if (argc > 3 || (argc >= 2 && !parse(argv[1], work)) || !sizeOk) {
+    std::fprintf(stderr,
+                 "usage: window_floor [sleep|events|strip|shm|full|changes|exact|present] [SCALE|WIDTHxHEIGHT]\n");
     return 2;
   }
-  if (argc == 3) scale = argv[2][0] - '0';
   // Without one, SDL falls back to a driver that shows nothing, and there
   // would be nothing to measure.
   if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0') {
@@ -265,7 +282,7 @@ int main(int argc, char** argv) {
   }
   ScannedShow show;
   if (work == Work::changes || work == Work::exact || work == Work::present)
-    show = scanShow(work == Work::exact, 640 * scale, 480 * scale);
+    show = scanShow(work == Work::exact, windowW, windowH);
   // Our own handlers: SDL's would need its events pumped to be seen.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::signal(SIGINT, requestStop);
@@ -276,7 +293,7 @@ int main(int argc, char** argv) {
   }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the surface path, as fishtank takes without a GPU
   SDL_Window* window =
-      SDL_CreateWindow("window_floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640 * scale, 480 * scale, 0);
+      SDL_CreateWindow("window_floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowW, windowH, 0);
   if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
     std::fprintf(stderr, "window_floor: no window: %s\n", SDL_GetError());
     return 1;

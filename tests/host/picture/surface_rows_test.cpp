@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -77,6 +78,53 @@ TEST(HostPictureSurfaceRows, EachColumnTakesItsPictureColumnOrTheirMixAndNothing
       ASSERT_EQ(storage[i], want) << "offset " << c.offset << " run " << c.x0 << ".." << c.x1 << " columns "
                                   << c.columns << " weight " << c.weight << " at " << x;
     }
+  }
+}
+
+// Sharp scaling at any factor draws a row a picture column at a time, and a
+// row it repeats once: the pixels are blendRow's, column by column, at the
+// fullscreen sizes and others, for any vertical share and any stretch of
+// the row, made anew or from the row made before, and nothing outside the
+// stretch is touched.
+TEST(HostPictureSurfaceRows, SharpRowsAPictureColumnAtATimeGiveTheBlendOfEachColumn) {
+  struct Case {
+    int source, output;
+  };
+  const Case cases[] = {{640, 1440}, {640, 2880}, {720, 1440}, {640, 1000}, {640, 1280},
+                        {720, 2880}, {640, 700},  {400, 1080}, {320, 333},  {640, 640}};
+  std::mt19937 random(31);
+  for (const Case& c : cases) {
+    std::vector<uint32_t> a(size_t(c.source)), b(size_t(c.source));
+    for (uint32_t& p : a) p = random() & 0xFFFFFF;
+    for (uint32_t& p : b) p = random() & 0xFFFFFF;
+    const std::vector<host::Tap> taps = host::scaleTaps(host::Scaling::sharp, c.source, c.output);
+    host::SharpColumns sharp(taps, c.source);
+    for (const uint32_t weight : {0u, 1u, 77u, 128u, 255u}) {
+      for (int k = 0; k < 8; ++k) {
+        // The whole row first, then stretches of it.
+        int x0 = 0, x1 = c.output;
+        if (k > 0) {
+          x0 = int(random() % uint32_t(c.output));
+          x1 = x0 + int(random() % uint32_t(c.output - x0 + 1));
+        }
+        const uint32_t alpha = k % 2 == 0 ? 0 : 0xFF000000;
+        std::vector<uint32_t> want(size_t(c.output), 0xDEADBEEFu), got = want;
+        host::blendRow(a, b, weight, taps, alpha, want, x0, x1);
+        sharp.blend(a, b, weight, alpha, got, x0, x1);  // the row made again only where it was not
+        host::finishRows();
+        ASSERT_EQ(got, want) << c.source << " to " << c.output << " weight " << weight << " columns " << x0 << ".."
+                             << x1;
+      }
+    }
+    // A new picture in the same place, told, is drawn anew.
+    std::vector<uint32_t> want(size_t(c.output)), got(size_t(c.output));
+    sharp.blend(a, b, 0, 0, got, 0, c.output);
+    for (uint32_t& p : a) p = ~p & 0xFFFFFF;
+    sharp.newPicture();
+    host::blendRow(a, b, 0, taps, 0, want, 0, c.output);
+    sharp.blend(a, b, 0, 0, got, 0, c.output);
+    host::finishRows();
+    ASSERT_EQ(got, want) << c.source << " to " << c.output << " after a new picture";
   }
 }
 
