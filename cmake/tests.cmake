@@ -71,7 +71,7 @@ endforeach()
 # desktop's screen-saver service on a session bus of its own.
 if(TARGET fishtank_host_window)
   add_test(NAME HostWindow.ScreenBlanking COMMAND sh ${FISHTANK_TESTS_DIR}/host/window/screen_blanking.sh
-                                                  $<TARGET_FILE:fishtank>)
+                                                  ${FISHTANK_RUN})
   set_tests_properties(HostWindow.ScreenBlanking PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS window)
 endif()
 
