@@ -7,7 +7,9 @@ target_link_libraries(fishtank_host_files PRIVATE PkgConfig::LIBDEFLATE)
 if(FISHTANK_WINDOW)
   find_package(SDL2 REQUIRED)
   find_package(X11 REQUIRED)
-  target_link_libraries(fishtank_host_window PUBLIC SDL2::SDL2 X11::X11 X11::Xext)
+  # Wayland's client library, for the compositor's shared memory buffers.
+  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+  target_link_libraries(fishtank_host_window PUBLIC SDL2::SDL2 X11::X11 X11::Xext PkgConfig::WAYLAND_CLIENT)
   target_compile_definitions(fishtank_host_cli PUBLIC FISHTANK_HAVE_WINDOW=1)
   # What the least such window costs here, for tools/measure/window_cpu.sh.
   add_executable(window_floor EXCLUDE_FROM_ALL tools/measure/window_floor.cpp)

@@ -226,9 +226,14 @@ class Window : private WindowPlatform {
     core_.saveScreenshot();
     if (!ok) {
       // Tried again with each frame; said once, so that a window that shows
-      // nothing is never a silent one.
-      if (!drawFailed_) std::fprintf(stderr, "fishtank: cannot draw the picture: %s\n", SDL_GetError());
+      // nothing is never a silent one. A window of its own that cannot draw
+      // even its first picture ends: it would run unseen.
+      const bool first = stats_.presentedFrames() == 0 && rules_.ownsWindow;
+      if (!drawFailed_)
+        std::fprintf(stderr, "fishtank: cannot draw the picture: %s%s\n", SDL_GetError(),
+                     first ? "; use --headless to run without a window" : "");
       drawFailed_ = true;
+      if (first) machine_->stop(EXIT_NO_DISPLAY);
       return;
     }
     // Only now, at its size and with its first picture; another's window is

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 namespace {
@@ -32,7 +33,16 @@ std::string hex(uint64_t id) {
 
 ForeignWindow findForeignWindow(uint64_t id) {
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return {0, "cannot connect to the X display"};
+  if (display == nullptr) {
+    const char* x = std::getenv("DISPLAY");
+    if (x == nullptr || *x == '\0')
+      return {0,
+              std::getenv("WAYLAND_DISPLAY") != nullptr
+                  ? "no X display (DISPLAY is not set): another program's window is an X window, and Wayland lets no "
+                    "program draw into another's; on Wayland, --screensaver is the screensaver"
+                  : "no X display (DISPLAY is not set)"};
+    return {0, std::string("cannot connect to the X display \"") + x + "\" named by DISPLAY"};
+  }
   if (id == 0) id = DefaultRootWindow(display);
   // From the first request on the window to the end of the process: its
   // owner may destroy it at any moment, even while SDL takes it over or lets

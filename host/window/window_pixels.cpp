@@ -1,5 +1,6 @@
 #include "host/window/window_pixels.h"
 
+#include "host/window/wayland_shm_pixels.h"
 #include "host/window/x11_shm_pixels.h"
 
 namespace host {
@@ -26,6 +27,7 @@ class SdlSurfacePixels : public WindowPixels {
 
 std::unique_ptr<WindowPixels> windowPixels(SDL_Window* window) {
   if (std::unique_ptr<WindowPixels> shm = x11ShmPixels(window)) return shm;
+  if (std::unique_ptr<WindowPixels> shm = waylandShmPixels(window)) return shm;
   return std::make_unique<SdlSurfacePixels>(window);
 }
 

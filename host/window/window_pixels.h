@@ -23,8 +23,8 @@ class WindowPixels {
 
 // On X with shared memory, a segment the server reads the rectangles from
 // without the client waiting for it: one wake-up a frame fewer than SDL's
-// window surface, which waits for the server after each update. Elsewhere,
-// SDL's window surface.
+// window surface, which waits for the server after each update. On Wayland,
+// the compositor's shared memory buffers. Elsewhere, SDL's window surface.
 std::unique_ptr<WindowPixels> windowPixels(SDL_Window* window);
 
 }  // namespace host

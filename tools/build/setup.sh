@@ -12,6 +12,9 @@ PACKAGES="$PACKAGES libx11-dev libxext-dev xscreensaver libxml2-utils"
 # Whom the window asks to keep the display on: a stand-in for the desktop's
 # screen-saver service on a session bus of its own, and X's tools.
 PACKAGES="$PACKAGES dbus-daemon python3-dbus python3-gi xdotool x11-utils"
+# The window on Wayland: a headless compositor and its screenshots,
+# and Wayland's client library.
+PACKAGES="$PACKAGES libwayland-dev sway grim"
 
 root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${FISHTANK_BUILD_DIR:-$root_dir/build}
