@@ -60,9 +60,8 @@ class WaylandShmPixels : public WindowPixels {
         },
         [](void*, wl_registry*, uint32_t) {}};
     wl_registry_add_listener(registry_, &listener, this);
-    if (wl_display_roundtrip_queue(display_, queue_) < 0 || shm_ == nullptr) return false;
-    // XRGB8888 is every compositor's: the protocol requires it.
-    return true;
+    // Its XRGB8888 pixels are every compositor's: the protocol requires them.
+    return wl_display_roundtrip_queue(display_, queue_) >= 0 && shm_ != nullptr;
   }
 
   SDL_Surface* surface() override {
