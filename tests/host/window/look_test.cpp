@@ -324,11 +324,12 @@ TEST_F(HostWindowPause, ThePauseMarkAndTheEndStayWhileTheWindowWaits) {
   const host::Rect area{0, 0, 640, 480};
   const host::TextImage mark = host::drawTextBlock({host::TextBlock::Corner::topRight, {}, 255, true}, area, 1);
   ASSERT_FALSE(mark.argb.empty());
+  // One connection for both windows: Xlib is loaded once.
+  host_test::XClient x(display_->name());
+  ASSERT_TRUE(x.ok());
   {
     Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", std::to_string(AQUARIUM_FRAME)}, env());
     ASSERT_TRUE(window.waitForStderr("paused at frame", std::chrono::seconds(60))) << window.err();
-    host_test::XClient x(display_->name());
-    ASSERT_TRUE(x.ok());
     const ::Window w = host_test::waitForWindow(x);
     ASSERT_NE(w, 0u);
     const auto waitForMarkInk = [&](int64_t ink) {
@@ -345,8 +346,6 @@ TEST_F(HostWindowPause, ThePauseMarkAndTheEndStayWhileTheWindowWaits) {
   }
   // The program refuses the display at once; its message stays, dimmed.
   Process window({FISHTANK_BINARY, "--scale", "1", "--display-code", "6"}, env());
-  host_test::XClient x(display_->name());
-  ASSERT_TRUE(x.ok());
   const ::Window w = host_test::waitForWindow(x);
   ASSERT_NE(w, 0u);
   const host::TextImage ended = host::drawTextBlock({host::TextBlock::Corner::bottomLeft, {host::ENDED}, 255}, area, 1);
