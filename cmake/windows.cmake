@@ -55,3 +55,6 @@ add_executable(preview_host tests/windows/preview_host.cpp)
 # And one that makes a whole file's temporary file, to see it hidden.
 add_executable(temporary_file tests/windows/temporary_file.cpp)
 target_link_libraries(temporary_file PRIVATE fishtank_host_files)
+# And a stand-in ffmpeg.exe that writes the frames it is given as they came.
+add_executable(stand_in_ffmpeg tests/windows/stand_in_ffmpeg.cpp)
+target_link_libraries(stand_in_ffmpeg PRIVATE shell32)

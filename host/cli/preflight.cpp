@@ -119,9 +119,6 @@ std::string checkSystem([[maybe_unused]] const Options& options) {
 
 std::string checkRecording(const Options& options) {
   if (options.record.empty()) return "";
-#ifdef _WIN32
-  return "--record: recording is not available on Windows (record with the Linux build)";
-#endif
   if (findOnPath("ffmpeg").empty()) return NO_FFMPEG;
   return checkOutputFile("--record", options.record, options.overwrite);
 }

@@ -1,6 +1,8 @@
 // The end of what a child writes on a stream: read from a pipe on a thread
 // of its own as it comes, and only the last bytes kept, whatever the child
-// writes and for however long.
+// writes and for however long. The pipe and its reading are the system's
+// (output_tail_pipe.cpp, win32/output_tail_pipe.cpp), the rest is the same
+// everywhere (output_tail.cpp).
 #pragma once
 
 #include <atomic>
@@ -32,6 +34,8 @@ class OutputTail {
 
  private:
   void read();
+  // Adds what was read, dropping the oldest bytes past twice the limit.
+  void keep(const char* bytes, size_t n);
 
   size_t limit_;
   int ownEnd_ = -1, childEnd_ = -1;

@@ -1,13 +1,7 @@
 #include "host/files/recorder.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +13,7 @@
 #include "host/picture/bmp_frame.h"
 #include "host/picture/frame_blend.h"
 #include "host/picture/gif_frames.h"
+#include "host/process/file_names.h"
 #include "host/process/quoting.h"
 #include "host/process/test_deadlines.h"
 
@@ -85,36 +80,29 @@ Recorder::~Recorder() { finish(); }
 
 std::string Recorder::start() {
   if (std::string e = file_.create(path_); !e.empty()) return "--record: " + e;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return std::string("--record: cannot make a pipe: ") + std::strerror(errno);
-  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);  // fewer, larger writes; a hint only
-  // Only this end waits in poll(), so that a hung ffmpeg is noticed.
-  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  if (std::string e = input_.open(); !e.empty()) return "--record: " + e;
   // ffmpeg's complaints are kept aside: fishtank reports a failure in one
   // line of its own, with ffmpeg's last word in it.
-  std::error_code ec;
-  const bool seekable = std::filesystem::is_directory("/proc/self/fd", ec);
+  const bool seekable = !standardOutputByName().empty();
   const std::string rate = timing_.rate.frames == 0 ? ""
                            : timing_.rate.per == 1
                                ? std::to_string(timing_.rate.frames)
                                : std::to_string(timing_.rate.frames) + "/" + std::to_string(timing_.rate.per);
   Command command{ffmpegArguments(container_, size_, seekable, !gifColours_.empty(), quality_, rate)};
-  command.streams = {Stream::descriptor(fds[0]), Stream::descriptor(file_.fd()),
-                     Stream::descriptor(ffmpegLog_.childEnd())};
+  command.streams = {input_.childEnd(), Stream::descriptor(file_.fd()), Stream::descriptor(ffmpegLog_.childEnd())};
   command.ownGroup = true;
   ffmpeg_ = Subprocess(command);
-  close(fds[0]);
+  input_.started();
   ffmpegLog_.started();
   if (!ffmpeg_.running()) {
-    close(fds[1]);
+    input_.close();
     file_.discard();
     // The program found may still not start: a script whose interpreter is
     // missing fails as a missing program would.
     const std::filesystem::path found = findOnPath("ffmpeg");
     if (found.empty()) return NO_FFMPEG;
-    return "--record: cannot start " + host::quoted(found.string()) + ": " + std::strerror(ffmpeg_.startError());
+    return "--record: cannot start " + host::quoted(nameOf(found)) + ": " + std::strerror(ffmpeg_.startError());
   }
-  pipe_ = fds[1];
   worker_ = std::thread([this] { work(); });
   return "";
 }
@@ -197,27 +185,12 @@ void Recorder::work() {
 }
 
 bool Recorder::send(std::span<const uint8_t> bytes) {
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point progress = Clock::now();
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(pipe_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes = bytes.subspan(size_t(n));
-      progress = Clock::now();
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || errno != EAGAIN) return false;  // EPIPE: ffmpeg is gone
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(progress + limits_.stall - Clock::now());
-    if (left.count() <= 0) {
-      std::lock_guard lock(mutex_);
-      stalled_ = true;
-      return false;
-    }
-    pollfd p{pipe_, POLLOUT, 0};
-    poll(&p, 1, int(std::min<int64_t>(left.count(), 100)));
+  const ChildInput::Sent sent = input_.write(bytes, limits_.stall);
+  if (sent == ChildInput::Sent::stalled) {
+    std::lock_guard lock(mutex_);
+    stalled_ = true;
   }
-  return true;
+  return sent == ChildInput::Sent::all;
 }
 
 std::string Recorder::error() {
@@ -234,29 +207,24 @@ Recorder::Outcome Recorder::waitForFfmpeg() {
     std::lock_guard lock(mutex_);
     stalled = stalled_;
   }
-  const auto size = [this] {
-    struct stat st {};
-    fstat(file_.fd(), &st);
-    return st.st_size;
-  };
+  const auto size = [this] { return sizeOfOpenFile(file_.fd()); };
   std::chrono::milliseconds waited{0};
-  for (off_t last = size(); !stalled && waited < limits_.finish;) {
+  for (uint64_t last = size(); !stalled && waited < limits_.finish;) {
     const std::chrono::milliseconds step = std::min(limits_.stall, limits_.finish - waited);
     if (std::optional<Ending> ending = ffmpeg_.waitFor(step)) return {*ending, false};
     waited += step;
-    const off_t now = size();
+    const uint64_t now = size();
     if (now == last) break;
     last = now;
   }
-  ffmpeg_.signal(SIGTERM);
+  ffmpeg_.askToEnd();
   if (std::optional<Ending> ending = ffmpeg_.waitFor(limits_.grace)) return {*ending, true, waited};
-  ffmpeg_.signal(SIGKILL);
+  ffmpeg_.end();
   return {ffmpeg_.wait(), true, waited};
 }
 
 bool Recorder::videoPlays() {
-  struct stat st {};
-  if (fstat(file_.fd(), &st) != 0 || st.st_size == 0) return false;
+  if (sizeOfOpenFile(file_.fd()) == 0) return false;
   Command probe{{"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-nostdin", "-i", "file:" + file_.path(), "-map",
                  "0:v:0", "-frames:v", "1", "-f", "null", "-"}};
   probe.streams = {Stream::null(), Stream::null(), Stream::null()};
@@ -269,6 +237,10 @@ bool Recorder::videoPlays() {
 
 std::string Recorder::keepVideo(bool partial) {
   const std::string what = partial ? "the video so far" : "the video";
+  // Closed first: Windows names no file that is open.
+  if (!file_.close())
+    return "cannot write " + host::quoted(file_.path()) + ": " + std::strerror(errno) + "; " + what + " is kept as " +
+           host::quoted(file_.path());
   std::string e = file_.publish(path_, overwrite_ ? IfExists::replace : IfExists::keep);
   if (e.empty()) return partial ? what + " is kept as " + host::quoted(path_) : "";
   // Something that is not a file under the name (with --overwrite) is
@@ -293,8 +265,7 @@ std::string Recorder::lastLogLine(const std::string& log) const {
 }
 
 uint64_t Recorder::fileSize() {
-  struct stat st {};
-  if (file_.fd() >= 0 && fstat(file_.fd(), &st) == 0) fileSize_ = uint64_t(st.st_size);
+  if (file_.fd() >= 0) fileSize_ = sizeOfOpenFile(file_.fd());
   return fileSize_;
 }
 
@@ -313,8 +284,7 @@ std::string Recorder::finish() {
   }
   queue_.close();
   if (worker_.joinable()) worker_.join();
-  if (pipe_ >= 0) close(pipe_);
-  pipe_ = -1;
+  input_.close();
   if (!ffmpeg_.running()) return error();
   const Outcome outcome = waitForFfmpeg();
   const std::string log = ffmpegLog_.finish();

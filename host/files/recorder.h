@@ -24,7 +24,7 @@
 namespace host {
 
 // How long ffmpeg is given before it is taken for hung and ended (SIGTERM,
-// then SIGKILL after `grace`): `stall` to take a byte of a frame; once its
+// then SIGKILL after `grace`; on Windows at once): `stall` to take a byte of a frame; once its
 // input is closed, `stall` to exit, counted afresh while it still writes to
 // the file, but never more than `finish` after its last frame.
 struct EncoderLimits {
@@ -128,7 +128,7 @@ class Recorder {
   EncoderLimits limits_;
   TemporaryFile file_;
   Subprocess ffmpeg_;
-  int pipe_ = -1;
+  ChildInput input_;      // the frames, to ffmpeg
   OutputTail ffmpegLog_;  // ffmpeg's standard error
   BoundedQueue<std::unique_ptr<vpc::FrameImage>> queue_;
   std::mutex mutex_;  // guards what follows

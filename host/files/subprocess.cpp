@@ -1,8 +1,10 @@
 #include "host/files/subprocess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,10 +89,11 @@ Subprocess::Subprocess(const Command& command) {
   std::vector<std::string> args = command.argv;
   std::vector<std::string> env = environmentWith(command.environment);
   const std::vector<char*> argv = pointersTo(args), envp = pointersTo(env);
-  startError_ = args.empty() ? EINVAL : posix_spawnp(&pid_, args[0].c_str(), &actions, &attr, argv.data(), envp.data());
-  if (startError_ != 0) pid_ = -1;
+  pid_t pid = -1;
+  startError_ = args.empty() ? EINVAL : posix_spawnp(&pid, args[0].c_str(), &actions, &attr, argv.data(), envp.data());
+  pid_ = startError_ == 0 ? pid : -1;
   ownGroup_ = command.ownGroup;
-  if (ownGroup_ && pid_ > 0) killGroupOnAbruptEnd(pid_);
+  if (ownGroup_ && pid_ > 0) killGroupOnAbruptEnd(int(pid_));
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
 }
@@ -120,15 +123,19 @@ void Subprocess::kill() {
 }
 
 void Subprocess::signal(int signal) const {
-  if (pid_ > 0) ::kill(ownGroup_ ? -pid_ : pid_, signal);
+  if (pid_ > 0) ::kill(pid_t(ownGroup_ ? -pid_ : pid_), signal);
 }
+
+void Subprocess::askToEnd() const { signal(SIGTERM); }
+
+void Subprocess::end() const { signal(SIGKILL); }
 
 void Subprocess::reaped() {
   // The group keeps the child's number while anything is left in it, so
   // that number cannot have gone to another process meanwhile.
   if (ownGroup_) {
-    ::kill(-pid_, SIGKILL);
-    forgetGroupOnAbruptEnd(pid_);
+    ::kill(pid_t(-pid_), SIGKILL);
+    forgetGroupOnAbruptEnd(int(pid_));
   }
   pid_ = -1;
 }
@@ -136,7 +143,7 @@ void Subprocess::reaped() {
 Ending Subprocess::wait() {
   if (pid_ <= 0) return {false, -1, ECHILD};
   int status = 0;
-  while (waitpid(pid_, &status, 0) < 0) {
+  while (waitpid(pid_t(pid_), &status, 0) < 0) {
     if (errno == EINTR) continue;
     const int e = errno;
     reaped();
@@ -158,12 +165,68 @@ std::optional<Ending> Subprocess::waitFor(std::chrono::milliseconds limit) {
 std::optional<Ending> Subprocess::poll() {
   if (pid_ <= 0) return Ending{false, -1, ECHILD};
   int status = 0;
-  const pid_t done = waitpid(pid_, &status, WNOHANG);
+  const pid_t done = waitpid(pid_t(pid_), &status, WNOHANG);
   if (done == 0) return std::nullopt;
   const int e = errno;
   reaped();
   if (done < 0) return Ending{false, -1, e};
   return endingOf(status);
+}
+
+ChildInput::~ChildInput() {
+  started();
+  close();
+}
+
+std::string ChildInput::open() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::string("cannot make a pipe: ") + std::strerror(errno);
+  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);  // fewer, larger writes; a hint only
+  // Only this end waits in poll(), so that a hung child is noticed.
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  childEnd_ = fds[0];
+  ownEnd_ = fds[1];
+  return "";
+}
+
+void ChildInput::started() {
+  if (childEnd_ >= 0) ::close(childEnd_);
+  childEnd_ = -1;
+}
+
+ChildInput::Sent ChildInput::write(std::span<const uint8_t> bytes, std::chrono::milliseconds stall) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point progress = Clock::now();
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(ownEnd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes = bytes.subspan(size_t(n));
+      progress = Clock::now();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) return Sent::gone;  // EPIPE: the child's end is closed
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(progress + stall - Clock::now());
+    if (left.count() <= 0) return Sent::stalled;
+    pollfd p{ownEnd_, POLLOUT, 0};
+    poll(&p, 1, int(std::min<int64_t>(left.count(), 100)));
+  }
+  return Sent::all;
+}
+
+void ChildInput::close() {
+  if (ownEnd_ >= 0) ::close(ownEnd_);
+  ownEnd_ = -1;
+}
+
+std::string standardOutputByName() {
+  std::error_code ec;
+  return std::filesystem::is_directory("/proc/self/fd", ec) ? "/proc/self/fd/1" : "";
+}
+
+uint64_t sizeOfOpenFile(int fd) {
+  struct stat st {};
+  return fd >= 0 && fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
 std::filesystem::path findOnPath(std::string_view name) {

@@ -122,7 +122,6 @@ test_names() {
   rm -rf "$dir"
 }
 
-# Recording is refused in one line, before anything is written.
 # The settings file where Windows keeps the user's roaming application data
 # (%APPDATA%): its frames end a headless run, a bad line is refused with the
 # file and the line, --no-config leaves it alone.
@@ -149,16 +148,72 @@ test_settings() {
   esac
 }
 
-test_record_refused() {
-  code=0
-  timeout "$LONGEST_RUN" "$WINE" "$exe" --headless --frames 10 --record "$work/video.mp4" > "$work/record.out" 2>&1 ||
-    code=$?
-  if [ "$code" -ne 2 ] || [ "$(wc -l < "$work/record.out")" -ne 1 ] || ! grep -q '^fishtank: --record: ' "$work/record.out" ||
-    [ -e "$work/video.mp4" ]; then
-    fail "record refused" "exit $code, said: $(cat "$work/record.out")"
-  else
-    ok "record refused: $(cat "$work/record.out")"
+# Recording through an ffmpeg.exe on PATH, stood in for by
+# tests/windows/stand_in_ffmpeg.cpp, which writes the frames it is given as
+# they came: the stream and the arguments are those that the Linux program
+# gives a stand-in of the same behaviour (but for the output, standard
+# output there by name), into a directory named outside the ANSI code page;
+# the frames decode on Linux. Without an ffmpeg.exe the run ends before it
+# starts with the Linux program's line; an encoder that fails is quoted; one
+# that hangs is ended after the stall limit, with what it started.
+test_record() {
+  mkdir -p "$work/encoder" "$work/linux-encoder" "$work/rec ёж/linux" "$work/rec ёж/windows"
+  cp "$build_dir/stand_in_ffmpeg.exe" "$work/encoder/ffmpeg.exe"
+  cat > "$work/linux-encoder/ffmpeg" << END
+#!/bin/sh
+printf '%s\n' "\$@" >> "\$STAND_IN_ARGUMENTS"
+case "\$*" in *' null '*) exit 0 ;; esac
+exec cat
+END
+  chmod +x "$work/linux-encoder/ffmpeg"
+  encoder=$("$WINE" winepath -w "$work/encoder" 2> /dev/null | tr -d '\r')
+  record="--headless --frames 8 --key esc@4 --record show.mp4"
+  # shellcheck disable=SC2086 # the options, one word each
+  (cd "$work/rec ёж/windows" && WINEPATH="$encoder" STAND_IN_ARGUMENTS="$work/windows.args" \
+    timeout "$LONGEST_RUN" "$WINE" "$exe" $record > "$work/record.out" 2>&1) && made=0 || made=$?
+  # shellcheck disable=SC2086 # the options, one word each
+  (cd "$work/rec ёж/linux" && PATH="$work/linux-encoder:$PATH" STAND_IN_ARGUMENTS="$work/linux.args" "$linux" $record)
+  # The temporary file's name is random; the output is the one difference.
+  normal() { sed -e 's/\.tmp-[a-z0-9]\{10\}$/.tmp-/' -e 's|^file:/proc/self/fd/1$|pipe:1|' "$1"; }
+  frames=$(ffprobe -v error -f bmp_pipe -count_frames -show_entries stream=nb_read_frames -of csv=p=0 \
+    "$work/rec ёж/windows/show.mp4" 2> /dev/null || true)
+  if [ "$made" != 0 ] || ! cmp -s "$work/rec ёж/windows/show.mp4" "$work/rec ёж/linux/show.mp4" || [ "$frames" != 8 ]; then
+    fail "record" "exit $made, said: $(tr -d '\r' < "$work/record.out"); the stream is $(cmp "$work/rec ёж/windows/show.mp4" "$work/rec ёж/linux/show.mp4" 2>&1 || true), $frames frames"
+    return
+  elif [ "$(normal "$work/windows.args")" != "$(normal "$work/linux.args")" ] || ! grep -qx 'pipe:1' "$work/windows.args"; then
+    fail "record" "the arguments differ: $(normal "$work/windows.args" | tr '\n' ' ') / $(normal "$work/linux.args" | tr '\n' ' ')"
+    return
   fi
+  ok "record: the stream sent to ffmpeg.exe is the Linux program's, byte for byte ($frames frames), with the same arguments"
+
+  cases="missing|2|fishtank: --record: no ffmpeg program on PATH (install ffmpeg to record)
+fails|1|fishtank: --record: ffmpeg failed (exit code 3): \"stand-in ffmpeg: told to fail\"
+hangs|1|fishtank: --record: ffmpeg took no frame for 0.5 seconds, and was ended"
+  result="" bad=0
+  while IFS='|' read -r what code line; do
+    path=$encoder
+    [ "$what" != missing ] || path=$("$WINE" winepath -w "$work/rec ёж" 2> /dev/null | tr -d '\r')
+    # Into a file: a program of the encoder's that lived on would hold a
+    # pipe open.
+    (cd "$work/rec ёж" && WINEPATH="$path" STAND_IN_FAILS=$([ "$what" = fails ] && echo 1) \
+      STAND_IN_HANGS=$([ "$what" = hangs ] && echo 1) FISHTANK_TEST_DEADLINE_DIVISOR=10 \
+      timeout "$LONGEST_RUN" "$WINE" "$exe" --headless --frames 60 --record "$what.mkv" > "$work/said" 2>&1) &&
+      got=0 || got=$?
+    said=$(tr -d '\r' < "$work/said")
+    held=no
+    timeout 60 "$WINE" "$work/encoder/ffmpeg.exe" --held < /dev/null > /dev/null 2>&1 && held=yes
+    left=$(cd "$work/rec ёж" && find . -maxdepth 1 -type f | wc -l)
+    result="$result $what: exit $got, \"$said\", $left files, the encoder's program lives on: $held;"
+    [ "$got:$said:$left:$held" = "$code:$line:0:no" ] || bad=1
+  done << END
+$cases
+END
+  if [ "$bad" = 0 ]; then
+    ok "record faults: a missing, failing and hung ffmpeg.exe each end in Linux's one line, leave no file, and nothing of the encoder lives on"
+  else
+    fail "record faults" "$result"
+  fi
+  rm -rf "$work/rec ёж"
 }
 
 # A whole file's temporary file is hidden while it is written, and so is
@@ -682,6 +737,6 @@ cd "$work"
 start_display
 "$WINE" wineboot --init > /dev/null 2>&1
 "$wineserver" -w
-for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture digest dos_text names settings temporary_hidden record_refused window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
+for t in ${FISHTANK_WINDOWS_TESTS:-zip installer console capture digest dos_text names settings temporary_hidden record window_picture window_fps window_keys saver_preview saver_preview_refused saver_fullscreen saver_grace saver_settings saver_bad_settings saver_uses_settings}; do "test_$t"; done
 [ "$failures" -le 76 ] || failures=76
 exit "$failures"
