@@ -5,6 +5,7 @@
 
 #include "app/intro.h"
 #include "host/options/option_rows.h"
+#include "host/options/page_options.h"
 #include "host/options/window_key_table.h"
 
 namespace host {
@@ -20,15 +21,10 @@ constexpr std::array<Choice<DosOutput>, 4> DOS_OUTPUTS = {{{"auto", DosOutput::a
 constexpr std::array<Choice<vpc::Capture>, 3> CAPTURES = {
     {{"raw", vpc::Capture::raw}, {"rendered", vpc::Capture::rendered}, {"both", vpc::Capture::both}}};
 
-constexpr std::array<Choice<Scaling>, 3> SCALINGS = {{{scalingName(Scaling::integer), Scaling::integer},
-                                                      {scalingName(Scaling::sharp), Scaling::sharp},
-                                                      {scalingName(Scaling::nearest), Scaling::nearest}}};
-
 constexpr std::array<Choice<RecordQuality>, 2> RECORD_QUALITIES = {
     {{"standard", RecordQuality::standard}, {"lossless", RecordQuality::lossless}}};
 
 constexpr Range FRAME_COUNT = {1, MAX_FRAME_COUNT};
-constexpr Range FRAME_NUMBER = {0, MAX_FRAME_COUNT - 1};
 
 constexpr std::string_view RUNNING = "Running";
 constexpr std::string_view CAPTURING = "Capturing frames as PNG";
@@ -37,6 +33,13 @@ constexpr std::string_view WINDOW = "The window";
 constexpr std::string_view SCREENSAVER = "As a screensaver";
 constexpr std::string_view RECORDING = "Recording";
 constexpr std::string_view OTHER = "Other";
+
+// A row the page reads too, in its --help section with its help.
+constexpr OptionSpec helped(OptionSpec row, std::string_view section, std::string_view help) {
+  row.section = section;
+  row.help = help;
+  return row;
+}
 
 constexpr auto OPTIONS = std::to_array<OptionSpec>({
     {.name = "--headless",
@@ -51,15 +54,9 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .section = RUNNING,
      .help = "end after N display frames (exit code 0)",
      .apply = number<&O::frames, FRAME_COUNT>},
-    {.name = "--key",
-     .valueName = "NAME@F[+D]",
-     .takes = Takes::value,
-     .repeatable = true,
-     .section = RUNNING,
-     .help = "press a key at the start of display frame F and release it D frames later (default 5); NAME is "
-             "esc, space, enter, a-z or 0-9; may be repeated",
-     .page = true,
-     .apply = appended<&O::keys, parseKeyPress>},
+    helped(page_options::KEY, RUNNING,
+           "press a key at the start of display frame F and release it D frames later (default 5); NAME is "
+           "esc, space, enter, a-z or 0-9; may be repeated"),
     {.name = "--display-code",
      .valueName = "N",
      .takes = Takes::value,
@@ -115,21 +112,11 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .section = CAPTURING,
      .help = "replace existing files",
      .apply = flag<&O::overwrite>},
-    {.name = "--digest",
-     .needs = "--headless",
-     .section = CHECKING,
-     .help = "print on stdout the SHA-256 of every rendered frame's pixels, the same whatever the host and the "
-             "compression (docs/command-line.md gives the layout and the reference run's digest)",
-     .page = true,
-     .apply = flag<&O::digest>},
-    {.name = "--digest-range",
-     .valueName = "F:L",
-     .takes = Takes::value,
-     .needs = "--digest",
-     .section = CHECKING,
-     .help = "print also the digest of each frame F to L (inclusive) on its own, as it is rendered",
-     .page = true,
-     .apply = parsed<&O::digestRange, frameRange>},
+    helped(page_options::DIGEST, CHECKING,
+           "print on stdout the SHA-256 of every rendered frame's pixels, the same whatever the host and the "
+           "compression (docs/command-line.md gives the layout and the reference run's digest)"),
+    helped(page_options::DIGEST_RANGE, CHECKING,
+           "print also the digest of each frame F to L (inclusive) on its own, as it is rendered"),
     {.name = "--scale",
      .valueName = "N",
      .takes = Takes::value,
@@ -137,35 +124,18 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .section = WINDOW,
      .help = "window size: N times 640x480 (default: the largest whose window, frame included, fits the desktop)",
      .apply = number<&O::scale, Range{1, MAX_SCALE}>},
-    {.name = "--scaling",
-     .valueName = "integer|sharp|nearest",
-     .takes = Takes::value,
-     .use = Use::window,
-     .section = WINDOW,
-     .help = "how the picture fills the window: integer (whole multiples only, black around), sharp (whole "
-             "multiples, then smoothed to fill: the default) or nearest (each window pixel from the nearest "
-             "picture pixel); F2 cycles them",
-     .page = true,
-     .apply = choice<&O::scaling, SCALINGS>},
-    {.name = "--scanlines",
-     .use = Use::window,
-     .section = WINDOW,
-     .help = "darken every second line of the window, as a VGA monitor showed the 200 rows; F3 toggles it",
-     .page = true,
-     .apply = flag<&O::scanlines>},
+    helped(page_options::SCALING, WINDOW,
+           "how the picture fills the window: integer (whole multiples only, black around), sharp (whole "
+           "multiples, then smoothed to fill: the default) or nearest (each window pixel from the nearest "
+           "picture pixel); F2 cycles them"),
+    helped(page_options::SCANLINES, WINDOW,
+           "darken every second line of the window, as a VGA monitor showed the 200 rows; F3 toggles it"),
     {.name = "--fullscreen",
      .use = Use::window,
      .section = WINDOW,
      .help = "start in fullscreen (F11 or Alt+Enter toggle it)",
      .apply = flag<&O::fullscreen>},
-    {.name = "--pause-at",
-     .valueName = "N",
-     .takes = Takes::value,
-     .use = Use::window,
-     .section = WINDOW,
-     .help = "pause at display frame N, as P would (for tests and for looking)",
-     .page = true,
-     .apply = number<&O::pauseAt, FRAME_NUMBER>},
+    helped(page_options::PAUSE_AT, WINDOW, "pause at display frame N, as P would (for tests and for looking)"),
     {.name = "--root",
      .alias = "-root",
      .use = Use::window,
@@ -258,6 +228,11 @@ constexpr auto OPTIONS = std::to_array<OptionSpec>({
      .setting = false,
      .apply = setTo<&O::action, Action::version>},
 });
+
+// The page reads its address by its own table: the rows marked for it are
+// those, and only those.
+static_assert(size_t(std::count_if(OPTIONS.begin(), OPTIONS.end(), [](const OptionSpec& o) { return o.page; })) ==
+              page_options::ROWS.size());
 
 // A screensaver's picture fills a window that is not its own, or the whole
 // screen: nothing sizes or toggles it, and it prints no figures.

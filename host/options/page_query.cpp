@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/options/options.h"
+#include "host/options/page_options.h"
 
 namespace host {
 namespace {
@@ -46,7 +47,7 @@ PageSettings parsePageQuery(std::string_view query) {
         {percentDecoded(pair.substr(0, eq)), eq == std::string_view::npos ? "" : percentDecoded(pair.substr(eq + 1))});
   }
   Options options;
-  if (std::string error = applyPageParameters(commandLineOptions(), parameters, options); !error.empty())
+  if (std::string error = applyPageParameters(page_options::ROWS, parameters, options); !error.empty())
     return {.error = std::move(error)};
   return {.pauseAt = options.pauseAt,
           .keys = std::move(options.keys),
