@@ -12,15 +12,20 @@
 # and fishtank's presenter taking in the show's changes without the machine
 # (`present`). The X server's own time over the same
 # interval is measured too: it copies what the client sends, so it is part of
-# what a window costs. Only one client runs at a time. The runs alternate,
-# round after round, so that a change in the machine's other load falls on
-# all of them alike.
+# what a window costs. The same for the whole screen: `changes` and
+# `present` for a window of the screen's size, beside fishtank --fullscreen
+# (openbox runs for these, as fullscreen needs a window manager). Only one
+# client runs at a time. The runs alternate, round after round, so that a
+# change in the machine's other load falls on all of them alike.
 #
 #   tools/measure/window_cpu.sh [SECONDS [ROUNDS]]     default: 60 seconds, 2 rounds
 #
+# FISHTANK_CPU_SCREEN is the X server's screen, WIDTHxHEIGHT (default
+# 1920x1080): the size of the fullscreen runs.
 # FISHTANK_CPU_BUILD_DIR is the optimised build to use (default build-cpu;
 # configured and built when needed). FISHTANK_CPU_COMPARE names another
-# fishtank binary (an older build, say), measured in the same rounds.
+# fishtank binary (an older build, say), measured in the same rounds beside
+# each fishtank run.
 # FISHTANK_CPU_RUNS picks runs by name, comma-separated
 # ("window_floor strip,fishtank --scale 1"); all of them by default.
 set -eu
@@ -37,10 +42,18 @@ case "$seconds$rounds" in
     exit 2
     ;;
 esac
+screen=${FISHTANK_CPU_SCREEN:-1920x1080}
+case "${screen%%x*}|${screen#*x}" in
+  *[!0-9\|]* | \|* | *\| | 0* | *\|0*)
+    echo "window_cpu.sh: FISHTANK_CPU_SCREEN: \"$screen\" is not WIDTHxHEIGHT" >&2
+    exit 2
+    ;;
+esac
 # The runs, checked before anything is built or started.
 set -- "window_floor sleep" "window_floor events" "window_floor strip" "window_floor shm" \
   "window_floor changes 1" "window_floor exact 1" "window_floor present 1" "fishtank --scale 1" \
-  "window_floor changes 2" "window_floor exact 2" "window_floor present 2" "fishtank --scale 2"
+  "window_floor changes 2" "window_floor exact 2" "window_floor present 2" "fishtank --scale 2" \
+  "window_floor changes $screen" "window_floor present $screen" "fishtank --fullscreen"
 if [ -n "${FISHTANK_CPU_RUNS:-}" ]; then
   # Only the runs named, in the order given.
   wanted=$FISHTANK_CPU_RUNS
@@ -62,8 +75,21 @@ if [ -n "${FISHTANK_CPU_COMPARE:-}" ]; then
     echo "window_cpu.sh: FISHTANK_CPU_COMPARE: $FISHTANK_CPU_COMPARE is not an executable file" >&2
     exit 2
   fi
-  set -- "$@" "compare --scale 1" "compare --scale 2"
+  # The other build beside each fishtank run.
+  for run in "$@"; do
+    case "$run" in
+      "fishtank "*) set -- "$@" "compare ${run#fishtank }" ;;
+    esac
+  done
 fi
+case " $* " in
+  *--fullscreen*)
+    if ! command -v openbox > /dev/null; then
+      echo "window_cpu.sh: openbox is not installed (tools/build/setup.sh installs it): fullscreen needs a window manager" >&2
+      exit 1
+    fi
+    ;;
+esac
 if ! command -v Xvfb > /dev/null; then
   echo "window_cpu.sh: Xvfb is not installed (tools/build/setup.sh installs it)" >&2
   exit 1
@@ -78,7 +104,7 @@ export XDG_CONFIG_HOME
 # A display of our own, on the first free number from :91.
 display=91
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
+Xvfb ":$display" -screen 0 "${screen}x24" -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2> /dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT INT TERM
 tries=0
@@ -90,6 +116,15 @@ until [ -e "/tmp/.X11-unix/X$display" ]; do
   fi
   sleep 0.1
 done
+# fishtank --fullscreen asks the window manager for the whole screen.
+wm=
+case " $* " in
+  *--fullscreen*)
+    DISPLAY=":$display" openbox --sm-disable > /dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    ;;
+esac
 
 ticks=$(getconf CLK_TCK)
 cpu_time() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -118,7 +153,7 @@ measure() {
 }
 
 results=$(mktemp)
-trap 'kill $xvfb 2> /dev/null || true; rm -f "$results"; rm -rf "$XDG_CONFIG_HOME"' EXIT INT TERM
+trap 'kill $wm $xvfb 2> /dev/null || true; rm -f "$results"; rm -rf "$XDG_CONFIG_HOME"' EXIT INT TERM
 round=1
 while [ $round -le "$rounds" ]; do
   for run in "$@"; do
