@@ -14,6 +14,7 @@
 #include "host/live/live_machine.h"
 #include "host/live/window_core.h"
 #include "host/picture/software_presenter.h"
+#include "host/picture/window_place.h"
 #include "host/process/file_names.h"
 #include "host/win32/saver_dialog.h"
 #include "host/win32/saver_settings.h"
@@ -56,14 +57,6 @@ void becomeDpiAware() {
   const auto set =
       reinterpret_cast<SetContext>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")));
   if (set != nullptr) set(reinterpret_cast<HANDLE>(-4));  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
-}
-
-UINT dpiOf(HWND window) {
-  using GetDpi = UINT(WINAPI*)(HWND);
-  const auto get = reinterpret_cast<GetDpi>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  const UINT dpi = get != nullptr ? get(window) : 0;
-  return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
 // A waitable timer of high resolution where the system has one (Windows 10
@@ -129,13 +122,21 @@ class Win32Window : private WindowPlatform {
                               BASE_HEIGHT, nullptr, nullptr, wc.hInstance, this);
     if (window_ == nullptr) return "CreateWindowEx failed (error " + std::to_string(GetLastError()) + ")";
     dib_.setWindow(window_);
-    // The client area at 4:3, in the monitor's pixels.
-    const int scale = options_.scale.value_or(1);
-    const UINT dpi = dpiOf(window_);
-    RECT r{0, 0, MulDiv(BASE_WIDTH * scale, int(dpi), USER_DEFAULT_SCREEN_DPI),
-           MulDiv(BASE_HEIGHT * scale, int(dpi), USER_DEFAULT_SCREEN_DPI)};
-    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    // The client area at 4:3, in the monitor's pixels: the largest whole
+    // scale whose window fits the monitor's work area, as on Linux, or the
+    // one asked for.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const Decorations d{-frame.top, -frame.left, frame.bottom, frame.right};
+    const Placement place =
+        placeWindow({work.left, work.top, work.right - work.left, work.bottom - work.top}, d, options_.scale);
+    if (!place.note.empty()) std::fprintf(stderr, "fishtank: %s\n", place.note.c_str());
+    SetWindowPos(window_, nullptr, place.x - d.left, place.y - d.top, BASE_WIDTH * place.scale + d.left + d.right,
+                 BASE_HEIGHT * place.scale + d.top + d.bottom, SWP_NOZORDER);
     if (options_.fullscreen) toggleFullscreen();
     return "";
   }

@@ -1,16 +1,15 @@
 // Where the window goes: the largest whole scale whose window, with the
 // window manager's frame, fits the desktop's usable area, placed inside it.
-#ifdef FISHTANK_HAVE_WINDOW
-#include <gtest/gtest.h>
+#include "host/picture/window_place.h"
 
-#include "host/window/window_display.h"
+#include <gtest/gtest.h>
 
 namespace {
 
 using host::Decorations;
 using host::Rect;
 
-TEST(HostWindowPlacement, TheLargestScaleThatFitsWithItsFrame) {
+TEST(HostPictureWindowPlace, TheLargestScaleThatFitsWithItsFrame) {
   const Decorations none{}, titled{30, 1, 1, 1};
   const struct {
     Rect usable;
@@ -47,4 +46,3 @@ TEST(HostWindowPlacement, TheLargestScaleThatFitsWithItsFrame) {
 }
 
 }  // namespace
-#endif
