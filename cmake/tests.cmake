@@ -75,7 +75,8 @@ if(TARGET fishtank_host_window)
   set_tests_properties(HostWindow.ScreenBlanking PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS window)
   # The window on a headless Wayland compositor, beside X11.
   add_test(NAME HostWindow.OnWayland COMMAND sh ${FISHTANK_TESTS_DIR}/host/window/wayland.sh $<TARGET_FILE:fishtank>)
-  set_tests_properties(HostWindow.OnWayland PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS window)
+  set_tests_properties(HostWindow.OnWayland PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS window
+                       ENVIRONMENT "FISHTANK_EMULATED=$<BOOL:${FISHTANK_EMULATED}>")
 endif()
 
 # The rooms' include rule as this build applies it (cmake/rooms.cmake).

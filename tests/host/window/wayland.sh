@@ -9,6 +9,10 @@
 # Exit 77 (skipped) when a tool is not installed.
 set -eu
 fishtank=$1
+if [ "${FISHTANK_EMULATED:-0}" = 1 ]; then
+  echo "SKIP: the compositor starts this machine's programs, and a build for another CPU shows on X11 in its own window test"
+  exit 77
+fi
 python=/usr/bin/python3
 for tool in sway swaymsg grim Xvfb xwd xdotool ffmpeg setpriv "$python"; do
   command -v "$tool" > /dev/null || {
