@@ -90,6 +90,12 @@ if(TARGET fishtank_window_tests)
   target_link_libraries(fishtank_test_shm_limit PRIVATE ${CMAKE_DL_LIBS})
   add_dependencies(fishtank_window_tests fishtank_test_shm_limit)
   target_compile_definitions(fishtank_window_tests PRIVATE FISHTANK_SHM_LIMIT="$<TARGET_FILE:fishtank_test_shm_limit>")
+  # The client messages that fishtank sends, named in a file, by the same way.
+  add_library(fishtank_test_sent_messages MODULE ${FISHTANK_TESTS_DIR}/host/window/sent_messages.cpp)
+  target_link_libraries(fishtank_test_sent_messages PRIVATE ${CMAKE_DL_LIBS})
+  add_dependencies(fishtank_window_tests fishtank_test_sent_messages)
+  target_compile_definitions(fishtank_window_tests
+                             PRIVATE FISHTANK_SENT_MESSAGES="$<TARGET_FILE:fishtank_test_sent_messages>")
 endif()
 
 # The browser page and the Windows program are compared with this

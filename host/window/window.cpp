@@ -167,19 +167,12 @@ class Window : private WindowPlatform {
         displaySlots_.due(Clock::now() - processStart_))
       show();  // a frame the display cannot show leaves its changes to the next
     handleEvents();
-    if (until - Clock::now() > std::chrono::milliseconds(EVENT_WAIT_MS)) {
-      // A long wait (a paused picture): woken by what happens. SDL wakes a
-      // wait by sending an event to the window, which for another's window
-      // would go to its owner: there the wait is a short sleep.
-      SDL_Event e;
-      if (!rules_.ownsWindow) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(EVENT_WAIT_MS));
-      } else if (SDL_WaitEventTimeout(&e, EVENT_WAIT_MS)) {
-        handle(e);
-      }
-      return;
-    }
-    std::this_thread::sleep_until(until);
+    // A long wait (a paused picture) is cut into short sleeps, between which
+    // events are handled. Not SDL's wait for events: it wakes itself by
+    // sending an event to the window over a second connection of its own,
+    // which the X server may take only after this connection has destroyed
+    // the window at the end of the run; that error would end the process.
+    std::this_thread::sleep_until(std::min(until, Clock::now() + std::chrono::milliseconds(EVENT_WAIT_MS)));
   }
 
   void handleEvents() {

@@ -173,6 +173,44 @@ TEST_F(HostWindow, CtrlQAndCtrlWCloseTheWindowButTheLettersAloneDoNot) {
   }
 }
 
+// A run closed by a key ends cleanly: nothing reaches the X window once it
+// is gone, where an error would end the process with 1 and Xlib's lines.
+// SDL's wait for events wakes itself by sending the window a message over a
+// connection of its own, which the server may take after the window's end:
+// the paused window, which waits for the key, must never have it sent. The
+// messages are named as they are sent; the race itself is too narrow to be
+// seen in a few runs.
+TEST_F(HostWindow, ClosingByAKeySendsTheWindowNothingThatCanOutliveIt) {
+  const std::string xdotool = host::findOnPath("xdotool");
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (tools/build/setup.sh installs it)";
+  const fs::path sent = fs::path(::testing::TempDir()) / "fishtank_sent_messages";
+  for (int run = 0; run < 3; ++run) {
+    fs::remove(sent);
+    std::vector<std::string> environment = env();
+#ifdef FISHTANK_EMULATED
+    const char* preload = "QEMU_SET_ENV=LD_PRELOAD=" FISHTANK_SENT_MESSAGES;
+#else
+    const char* preload = "LD_PRELOAD=" FISHTANK_SENT_MESSAGES;
+#endif
+    environment.insert(environment.end(), {preload, "FISHTANK_TEST_SENT_MESSAGES=" + sent.string(),
+                                           "ASAN_OPTIONS=verify_asan_link_order=0"});
+    Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "30"}, environment);
+    ASSERT_TRUE(window.waitForStderr("paused at frame 30", std::chrono::seconds(60))) << window.err();
+    host_test::XClient x(display_->name());
+    ASSERT_TRUE(x.ok());
+    const ::Window w = waitForWindow(x);
+    ASSERT_NE(w, 0u);
+    // A key the program ignores first, then the one that closes the window.
+    for (const char* typed : {"shift", "ctrl+q"})
+      host_test::runToEnd({xdotool, "windowfocus", "--sync", std::to_string(w), "key", typed}, env());
+    EXPECT_EQ(window.wait(std::chrono::seconds(30)), 0) << "run " << run << ": " << window.err();
+    EXPECT_EQ(window.err().find("X Error"), std::string::npos) << window.err();
+    std::ifstream in(sent);
+    const std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(names.find("_SDL_WAKEUP"), std::string::npos) << "run " << run << " sent:\n" << names;
+  }
+}
+
 // Esc, held from the opening page on, reaches the keyboard port: the
 // aquarium ends after its first frame and the show runs to its end.
 TEST_F(HostWindow, EscFromTheHostKeyboardEndsTheAquarium) {
