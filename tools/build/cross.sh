@@ -55,8 +55,8 @@ sysroot=$work/sysroot
 develop="libpng-dev zlib1g-dev libdeflate-dev libgtest-dev"
 runtime="libc6 libstdc++6 libgcc-s1 libpng16-16 zlib1g libdeflate0"
 if $window; then
-  develop="$develop libsdl2-dev libx11-dev libxext-dev x11proto-dev"
-  runtime="$runtime libsdl2-2.0-0 libx11-6 libxext6"
+  develop="$develop libsdl2-dev libx11-dev libxext-dev x11proto-dev libwayland-dev libffi-dev"
+  runtime="$runtime libsdl2-2.0-0 libx11-6 libxext6 libwayland-client0"
 fi
 
 # A package list for ARCH alone, in build-cross/ARCH/apt, from the system's
