@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,16 @@ using host_test::shareMatching;
 using host_test::shareNotBlack;
 using host_test::VirtualDisplay;
 using host_test::waitForWindow;
+
+// The sanitizers' options for a run with a library preloaded before their
+// runtime: the run's own options (leak checking off in the window's tests)
+// and the one that lets the preload come first.
+std::string asanOptionsForPreload() {
+  const char* own = std::getenv("ASAN_OPTIONS");
+  std::string options = "ASAN_OPTIONS=verify_asan_link_order=0";
+  if (own != nullptr && *own != '\0') options += std::string(":") + own;
+  return options;
+}
 
 TEST_F(HostWindow, ShowsTheHeadlessFramesAtFourToThree) {
   ASSERT_FALSE(host::findOnPath("xwd").empty()) << "xwd is not installed";
@@ -192,8 +203,8 @@ TEST_F(HostWindow, ClosingByAKeySendsTheWindowNothingThatCanOutliveIt) {
 #else
     const char* preload = "LD_PRELOAD=" FISHTANK_SENT_MESSAGES;
 #endif
-    environment.insert(environment.end(), {preload, "FISHTANK_TEST_SENT_MESSAGES=" + sent.string(),
-                                           "ASAN_OPTIONS=verify_asan_link_order=0"});
+    environment.insert(environment.end(),
+                       {preload, "FISHTANK_TEST_SENT_MESSAGES=" + sent.string(), asanOptionsForPreload()});
     Process window({FISHTANK_BINARY, "--scale", "1", "--pause-at", "30"}, environment);
     ASSERT_TRUE(window.waitForStderr("paused at frame 30", std::chrono::seconds(60))) << window.err();
     host_test::XClient x(display_->name());
@@ -620,8 +631,7 @@ TEST_F(HostWindow, AsAScreensaverDrawsIntoAnotherProgramsWindowAtEverySize) {
 #else
       const char* preload = "LD_PRELOAD=" FISHTANK_SHM_LIMIT;
 #endif
-      environment.insert(environment.end(),
-                         {preload, "FISHTANK_TEST_SHM_MAX=1500000", "ASAN_OPTIONS=verify_asan_link_order=0"});
+      environment.insert(environment.end(), {preload, "FISHTANK_TEST_SHM_MAX=1500000", asanOptionsForPreload()});
     }
     Process saver({FISHTANK_BINARY, "--window-id", host_test::hexId(w), "--pause-at", "520"}, environment);
     ASSERT_TRUE(saver.waitForStderr("paused at frame 520", std::chrono::seconds(60))) << saver.err();
