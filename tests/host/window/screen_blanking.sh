@@ -58,6 +58,11 @@ pids="$pids $!"
 wait_for "$work/display" . 30 || fail "Xvfb did not start"
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
+# Named before it takes clients on a loaded machine: wait until it answers.
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry > /dev/null 2>&1 && break
+  sleep 0.1
+done
 
 # Whether WINDOW has come to show more than three pixel values: drawn into.
 drawn() {
